@@ -12,6 +12,7 @@ QString ErrorText(int number)
 {
     static const QHash<int, QString> texts = {
         {3, "Return without GoSub"},
+        {20, "Resume without error"},
         {5, "Invalid procedure call or argument"},
         {6, "Overflow"},
         {7, "Out of memory"},
@@ -37,10 +38,15 @@ QString ErrorText(int number)
         {75, "Path/File access error"},
         {76, "Path not found"},
         {91, "Object variable or With block variable not set"},
+        {93, "Invalid pattern string"},
         {94, "Invalid use of Null"},
+        {321, "Invalid file format"},
         {380, "Invalid property value"},
+        {401, "Can't show non-modal form when modal form is displayed"},
         {424, "Object required"},
         {438, "Object doesn't support this property or method"},
+        {449, "Argument not optional"},
+        {457, "This key is already associated with an element of this collection"},
         {481, "Invalid picture"},
     };
     auto it = texts.constFind(number);

@@ -47,6 +47,9 @@ constexpr int InputPastEnd = 62;
 constexpr int PermissionDenied = 70;
 constexpr int PathFileAccessError = 75;
 constexpr int PathNotFound = 76;
+constexpr int InvalidUseOfNull = 94;
+constexpr int InvalidPropertyValue = 380;
+constexpr int KeyAlreadyAssociated = 457;
 constexpr int ObjectRequired = 424;
 constexpr int ApplicationDefined = 1004;
 }

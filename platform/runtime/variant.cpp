@@ -1,5 +1,6 @@
 #include "platform/runtime/variant.h"
 
+#include "platform/runtime/dates.h"
 #include "platform/runtime/error.h"
 
 #include <cmath>
@@ -18,14 +19,20 @@ double textToNumber(const QString& text)
         Raise(rterr::TypeMismatch);
     if (t.startsWith("&H", Qt::CaseInsensitive) || t.startsWith("&O", Qt::CaseInsensitive)) {
         bool ok = false;
-        const qlonglong n = t.mid(2).toLongLong(&ok, t[1].toUpper() == 'H' ? 16 : 8);
-        if (!ok)
+        const QString digits = t.mid(2);
+        qlonglong n = digits.toLongLong(&ok, t[1].toUpper() == 'H' ? 16 : 8);
+        if (!ok || digits.startsWith('-') || digits.startsWith('+'))
             Raise(rterr::TypeMismatch);
+        // Up to 32 bits read as a signed Long, as "&HFFFFFFFF" is -1.
+        if (n > 0x7FFFFFFFLL && n <= 0xFFFFFFFFLL)
+            n -= 0x100000000LL;
         return double(n);
     }
     bool ok = false;
-    const double d = t.toDouble(&ok);
-    if (!ok) {
+    double d = QLocale::system().toDouble(t, &ok);
+    if (!ok)
+        d = t.toDouble(&ok);
+    if (!ok || !std::isfinite(d)) {
         if (t.compare("True", Qt::CaseInsensitive) == 0)
             return -1;
         if (t.compare("False", Qt::CaseInsensitive) == 0)
@@ -33,6 +40,14 @@ double textToNumber(const QString& text)
         Raise(rterr::TypeMismatch);
     }
     return d;
+}
+
+// A number as the runtime writes it: shortest form, "E+15" exponents.
+QString numberText(double d, int precision)
+{
+    QString t = QString::number(d, 'g', precision);
+    t.replace(QLatin1Char('e'), QLatin1Char('E'));
+    return t;
 }
 
 template <class T>
@@ -126,11 +141,11 @@ QString Variant::toString() const
     case Type::Byte: return QString::number(std::get<uint8_t>(value_));
     case Type::Integer: return QString::number(std::get<int16_t>(value_));
     case Type::Long: return QString::number(std::get<int32_t>(value_));
-    case Type::Single: return QString::number(double(std::get<float>(value_)), 'g', 7);
-    case Type::Double: return QString::number(std::get<double>(value_), 'g', 15);
+    case Type::Single: return numberText(double(std::get<float>(value_)), 7);
+    case Type::Double: return numberText(std::get<double>(value_), 15);
     case Type::Boolean: return std::get<bool>(value_) ? QStringLiteral("True") : QStringLiteral("False");
     case Type::String: return std::get<QString>(value_);
-    case Type::Date: return QLocale::system().toString(toDate(), QLocale::ShortFormat);
+    case Type::Date: return ShortDateText(toDate());
     }
     return QString();
 }
@@ -138,16 +153,10 @@ QString Variant::toString() const
 double Variant::toDateValue() const
 {
     if (type() == Type::String) {
-        const QString t = std::get<QString>(value_).trimmed();
-        QDate d = QLocale::system().toDate(t, QLocale::ShortFormat);
-        if (!d.isValid())
-            d = QDate::fromString(t, Qt::ISODate);
-        if (!d.isValid())
+        const std::optional<QDate> d = ParseDateText(std::get<QString>(value_));
+        if (!d)
             Raise(rterr::TypeMismatch);
-        // Two-digit years read as the nearest century window, as short dates do.
-        if (d.year() < 100)
-            d = d.addYears(d.year() < 30 ? 2000 : 1900);
-        return double(kDayZero.daysTo(d));
+        return DayValue(*d);
     }
     return toDouble();
 }
@@ -246,6 +255,11 @@ double Val(const QString& text)
 
 QString Str(double value)
 {
-    const QString t = QString::number(value, 'g', 15);
+    QString t = numberText(value, 15);
+    // Str$ drops the zero before the decimal point: " .5", "-.5".
+    if (t.startsWith(QLatin1String("0.")))
+        t.remove(0, 1);
+    else if (t.startsWith(QLatin1String("-0.")))
+        t.remove(1, 1);
     return value >= 0 ? QStringLiteral(" ") + t : t;
 }

@@ -1,3 +1,5 @@
+#include "platform/runtime/dialogs.h"
+
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -12,5 +14,9 @@ int main(int argc, char** argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     QApplication::setStyle(QStyleFactory::create("Fusion"));
+    // A message box that no test script answers fails the test instead of
+    // waiting for a user.
+    SetDialogFailureReporter([](const QString& message) { ADD_FAILURE() << message.toStdString(); });
+    SetDialogHandler(UnscriptedDialogs());
     return RUN_ALL_TESTS();
 }

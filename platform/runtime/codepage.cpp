@@ -1,0 +1,106 @@
+#include "platform/runtime/codepage.h"
+
+#include <QHash>
+#include <QStringDecoder>
+#include <QStringEncoder>
+
+namespace {
+
+// Windows-1252 differs from Latin-1 only in 0x80..0x9F. The five bytes it
+// leaves undefined map to the control characters of the same value, as the
+// system's own conversion does, so they survive a round trip.
+constexpr char16_t kCp1252High[32] = {
+    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
+    0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
+    0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+    0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
+};
+
+QString& current()
+{
+    static QString cp = QStringLiteral("Windows-1252");
+    return cp;
+}
+
+bool isCp1252(const QString& name)
+{
+    const QString n = name.trimmed().toLower();
+    return n.isEmpty() || n == QLatin1String("windows-1252") || n == QLatin1String("cp1252")
+        || n == QLatin1String("1252");
+}
+
+QByteArray encode1252(const QString& text)
+{
+    static const QHash<char16_t, char> high = [] {
+        QHash<char16_t, char> h;
+        for (int i = 0; i < 32; ++i)
+            h.insert(kCp1252High[i], char(0x80 + i));
+        return h;
+    }();
+    QByteArray out;
+    out.reserve(text.size());
+    for (int i = 0; i < text.size(); ++i) {
+        const char16_t c = text[i].unicode();
+        if (c < 0x80 || (c >= 0xA0 && c <= 0xFF)) {
+            out += char(c);
+            continue;
+        }
+        auto it = high.constFind(c);
+        if (it != high.constEnd()) {
+            out += *it;
+            continue;
+        }
+        // One '?' for a character, also when it takes two UTF-16 units.
+        if (QChar::isHighSurrogate(c) && i + 1 < text.size() && text[i + 1].isLowSurrogate())
+            ++i;
+        out += '?';
+    }
+    return out;
+}
+
+QString decode1252(const QByteArray& bytes)
+{
+    QString out;
+    out.reserve(bytes.size());
+    for (char b : bytes) {
+        const auto u = static_cast<unsigned char>(b);
+        out += (u >= 0x80 && u < 0xA0) ? QChar(kCp1252High[u - 0x80]) : QChar(u);
+    }
+    return out;
+}
+
+QString effective(const QString& codePage)
+{
+    return codePage.isEmpty() ? current() : codePage;
+}
+
+} // namespace
+
+QString CurrentCodePage() { return current(); }
+
+void SetCurrentCodePage(const QString& codePage)
+{
+    current() = codePage.isEmpty() ? QStringLiteral("Windows-1252") : codePage;
+}
+
+QByteArray EncodeAnsi(const QString& text, const QString& codePage)
+{
+    const QString cp = effective(codePage);
+    if (!isCp1252(cp)) {
+        QStringEncoder encoder(cp.toLatin1().constData());
+        if (encoder.isValid())
+            return encoder.encode(text);
+    }
+    return encode1252(text);
+}
+
+QString DecodeAnsi(const QByteArray& bytes, const QString& codePage)
+{
+    const QString cp = effective(codePage);
+    if (!isCp1252(cp)) {
+        QStringDecoder decoder(cp.toLatin1().constData());
+        if (decoder.isValid())
+            return decoder.decode(bytes);
+    }
+    return decode1252(bytes);
+}

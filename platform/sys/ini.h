@@ -1,0 +1,17 @@
+#pragma once
+
+#include <QString>
+
+// One value of an INI file. Section and key names compare without regard to
+// case; the file is read and written in the configured code page.
+
+// The key's value in the section, at most 254 characters; the default (cut
+// the same way) when the file, the section or the key is missing.
+QString ReadIniString(const QString& file, const QString& section, const QString& key,
+                      const QString& defaultValue = {});
+
+// Writes the value under the key in the section, creating the file, the
+// section and the key as needed; every CR and every LF of the value becomes
+// one space. Only the key's own line changes; the rest of the file keeps its
+// bytes. Failures are not reported.
+void WriteIniString(const QString& file, const QString& section, const QString& key, const QString& value);

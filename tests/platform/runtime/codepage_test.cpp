@@ -1,0 +1,30 @@
+#include "platform/runtime/codepage.h"
+
+#include <gtest/gtest.h>
+
+TEST(CodePage, Windows1252)
+{
+    EXPECT_EQ(CurrentCodePage(), "Windows-1252");
+    QByteArray all(256, 0);
+    for (int i = 0; i < 256; ++i)
+        all[i] = char(i);
+    EXPECT_EQ(EncodeAnsi(DecodeAnsi(all)), all);   // every byte survives
+
+    EXPECT_EQ(DecodeAnsi("\x80\x93\xe9"), QString::fromUtf8("€“é"));
+    EXPECT_EQ(EncodeAnsi(QString::fromUtf8("Café €5 – ok")), QByteArray("Caf\xe9 \x80" "5 \x96 ok"));
+    // A character the code page lacks becomes one '?', also outside the BMP.
+    EXPECT_EQ(EncodeAnsi(QString::fromUtf8("a\u4e2db\U0001F600c")), QByteArray("a?b?c"));
+    EXPECT_EQ(EncodeAnsi(QString(QChar(0))), QByteArray(1, '\0'));
+}
+
+TEST(CodePage, OtherCodePages)
+{
+    EXPECT_EQ(EncodeAnsi(QString::fromUtf8("é"), "UTF-8"), QByteArray("\xc3\xa9"));
+    EXPECT_EQ(DecodeAnsi("\xe9", "ISO-8859-1"), QString::fromUtf8("é"));
+    EXPECT_EQ(EncodeAnsi("x", "no-such-code-page"), QByteArray("x"));
+
+    SetCurrentCodePage("UTF-8");
+    EXPECT_EQ(EncodeAnsi(QString::fromUtf8("é")), QByteArray("\xc3\xa9"));
+    SetCurrentCodePage(QString());
+    EXPECT_EQ(CurrentCodePage(), "Windows-1252");
+}

@@ -1,0 +1,102 @@
+#include "sys_fixture.h"
+
+#include "platform/sys/files.h"
+#include "platform/sys/ini.h"
+
+using Ini = SysTest;
+
+TEST_F(Ini, ReadingValues)
+{
+    const QString f = file("cdplayer.ini");
+    writeRaw(f, "stray=before any section\r\n"
+                "[4A0B5C07]\r\n"
+                "EntryType=1\r\n"
+                "  Artist  =  The Band  \r\n"
+                "title=A=B\r\n"
+                "empty=\r\n"
+                "[ Spaced ]\n"
+                "k=lf line ends\n"
+                "[4a0b5c07]\r\n"
+                "artist=second section of the same name\r\n"
+                "[odd]x\r\n"
+                "k=odd\r\n"
+                "[last]\r\n"
+                "k=no final line end");
+    const struct {
+        const char* section;
+        const char* key;
+        const char* def;
+        QString expected;
+    } cases[] = {
+        {"4A0B5C07", "artist", "", "The Band"},          // names without case, blanks trimmed
+        {"4a0b5c07", "ARTIST", "", "The Band"},          // the first section of a name counts
+        {"4A0B5C07", "title", "", "A=B"},
+        {"4A0B5C07", "empty", "dflt", ""},               // a value equal to "" is not the default
+        {"4A0B5C07", "numtracks", "no", "no"},
+        {"Spaced", "k", "", "lf line ends"},
+        {"odd", "k", "", "odd"},
+        {"last", "k", "", "no final line end"},
+        {"missing", "k", "1", "1"},
+        {"", "stray", "d", "d"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ReadIniString(f, c.section, c.key, c.def), c.expected) << c.section << "/" << c.key;
+    EXPECT_EQ(ReadIniString(file("missing.ini"), "s", "k", "default"), "default");
+}
+
+TEST_F(Ini, ValuesAreCutAt254Characters)
+{
+    const QString f = file("long.ini");
+    const QString longValue = QString(300, 'v');
+    WriteIniString(f, "s", "k", longValue);
+    EXPECT_EQ(readRaw(f), "[s]\r\nk=" + longValue.toLatin1() + "\r\n");   // written whole
+    EXPECT_EQ(ReadIniString(f, "s", "k"), QString(254, 'v'));
+    WriteIniString(f, "s", "k", QString(254, 'w'));
+    EXPECT_EQ(ReadIniString(f, "s", "k"), QString(254, 'w'));
+    EXPECT_EQ(ReadIniString(f, "s", "none", QString(260, 'd')), QString(254, 'd'));
+}
+
+TEST_F(Ini, WritingChangesOnlyTheKeysLine)
+{
+    const QString f = file("cdplayer.ini");
+    const QByteArray before = "; comment\r\n[a]\r\nx = 1\r\ny=2\r\n\r\n[b]\nz=3\n";
+    writeRaw(f, before);
+
+    WriteIniString(f, "A", "X", "one\r\ntwo\rthree\nfour");
+    EXPECT_EQ(readRaw(f), "; comment\r\n[a]\r\nx=one  two three four\r\ny=2\r\n\r\n[b]\nz=3\n");
+
+    writeRaw(f, before);
+    WriteIniString(f, "a", "new", "v");    // after the section's last line, before the blank one
+    EXPECT_EQ(readRaw(f), "; comment\r\n[a]\r\nx = 1\r\ny=2\r\nnew=v\r\n\r\n[b]\nz=3\n");
+
+    writeRaw(f, before);
+    WriteIniString(f, "c", "k", QString::fromUtf8("Café"));
+    EXPECT_EQ(readRaw(f), before + "[c]\r\nk=Caf\xe9\r\n");
+    EXPECT_EQ(ReadIniString(f, "c", "k"), QString::fromUtf8("Café"));
+
+    writeRaw(f, "[a]\r\nx=1");              // no final line end
+    WriteIniString(f, "a", "y", "2");
+    WriteIniString(f, "b", "z", "3");
+    EXPECT_EQ(readRaw(f), "[a]\r\nx=1\r\ny=2\r\n[b]\r\nz=3\r\n");
+
+    const QString made = file("new.ini");
+    WriteIniString(made, "4A0B5C07", "EntryType", "1");
+    WriteIniString(made, "4A0B5C07", "0", "Track one");
+    EXPECT_EQ(readRaw(made), "[4A0B5C07]\r\nEntryType=1\r\n0=Track one\r\n");
+
+    // Failures are silent and change nothing.
+    WriteIniString(file("no/folder.ini"), "s", "k", "v");
+    SetAttr(made, vbReadOnly);
+    WriteIniString(made, "s", "k", "v");
+    EXPECT_EQ(readRaw(made), "[4A0B5C07]\r\nEntryType=1\r\n0=Track one\r\n");
+}
+
+TEST_F(Ini, RewrittenFileKeepsItsAttributes)
+{
+    const QString f = file("hidden.ini");
+    writeRaw(f, "[s]\r\nk=1\r\n");
+    SetAttr(f, vbHidden | vbArchive);
+    WriteIniString(f, "s", "k", "2");
+    EXPECT_EQ(ReadIniString(f, "s", "k"), "2");
+    EXPECT_EQ(GetAttr(f), vbHidden | vbArchive);
+}
