@@ -1,6 +1,7 @@
 #include "platform/win/window.h"
 
 #include <QApplication>
+#include <QGuiApplication>
 #include <QCloseEvent>
 #include <QEvent>
 #include <QHash>
@@ -27,6 +28,7 @@ struct WindowRecord {
 struct WindowTable {
     QHash<HWND, WindowRecord> records;
     QHash<const QWidget*, HWND> handles;
+    QHash<const QWidget*, HWND> parts;  // input parts and their owner windows
     HWND next = 0x10000;
 };
 
@@ -37,8 +39,24 @@ WindowTable& table()
 }
 
 // Set by DefWindowProc: the message reached the bottom of the chain, so Qt may
-// handle the event that carried it.
+// handle the event that carried it; with the parameter it arrived with there.
 thread_local bool reachedDefault = false;
+thread_local WPARAM defaultWParam = 0;
+
+// The modifiers of the input event being dispatched (-1: none is).
+thread_local int inputShiftMask = -1;
+
+// A key event the bridge has turned into messages; Qt hands an event its
+// receiver ignores on to the parent widgets, which must not see it again.
+struct SeenKey {
+    const QEvent* event = nullptr;
+    QEvent::Type type = QEvent::None;
+    int key = 0;
+    QPointer<QWidget> first;
+};
+thread_local SeenKey seenKey;
+// Set while the bridge delivers a key event it made itself.
+thread_local bool synthesizing = false;
 
 WPARAM mouseKeyState(Qt::MouseButtons buttons, Qt::KeyboardModifiers mods)
 {
@@ -63,53 +81,107 @@ UINT mouseMessage(QEvent::Type type, Qt::MouseButton button)
     }
 }
 
+// The character code a key press gives, 0 for none. Tab moves the focus and
+// gives none.
+WPARAM charCode(const QKeyEvent* k)
+{
+    if (k->key() == Qt::Key_Tab || k->key() == Qt::Key_Backtab)
+        return 0;
+    const QString text = k->text();
+    if (text.isEmpty())
+        return 0;
+    return WPARAM(text.at(0).unicode());
+}
+
+// Sends one message and tells whether it reached the bottom of the chain.
+bool sendThrough(HWND h, UINT msg, WPARAM wp, LPARAM lp, WPARAM* arrived = nullptr)
+{
+    const bool before = reachedDefault;
+    const WPARAM beforeW = defaultWParam;
+    reachedDefault = false;
+    SendMessage(h, msg, wp, lp);
+    const bool passOn = reachedDefault;
+    if (arrived)
+        *arrived = defaultWParam;
+    reachedDefault = before;
+    defaultWParam = beforeW;
+    return passOn;
+}
+
+void deliverSynthesized(QWidget* w, QKeyEvent* ev)
+{
+    const bool before = synthesizing;
+    synthesizing = true;
+    QCoreApplication::sendEvent(w, ev);
+    synthesizing = before;
+}
+
+struct ShiftScope {
+    int before;
+    explicit ShiftScope(Qt::KeyboardModifiers mods) : before(inputShiftMask)
+    {
+        inputShiftMask = ShiftMaskFromQt(int(mods));
+    }
+    ~ShiftScope() { inputShiftMask = before; }
+};
+
 // Turns the Qt events of registered widgets into messages through their chain.
 class MessageBridge : public QObject {
 public:
     bool eventFilter(QObject* obj, QEvent* ev) override
     {
         auto* w = qobject_cast<QWidget*>(obj);
-        if (!w)
+        if (!w || synthesizing)
             return false;
-        const HWND h = HandleOf(w);
-        if (!h)
-            return false;
+        HWND h = HandleOf(w);
+        QWidget* owner = w;
+        if (!h) {
+            h = table().parts.value(w, 0);
+            if (!h)
+                return false;
+            owner = WidgetOf(h);
+            if (!owner)
+                return false;
+        }
+        switch (ev->type()) {
+        case QEvent::KeyPress:
+        case QEvent::KeyRelease:
+            return keyEvent(h, w, static_cast<QKeyEvent*>(ev));
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::MouseMove: {
+            auto* m = static_cast<QMouseEvent*>(ev);
+            const UINT msg = ev->type() == QEvent::MouseMove ? WM_MOUSEMOVE : mouseMessage(ev->type(), m->button());
+            if (msg == WM_NULL)
+                return false;
+            QPoint p = m->position().toPoint();
+            if (owner != w)
+                p = w->mapTo(owner, p);
+            ShiftScope shift(m->modifiers());
+            return !sendThrough(h, msg, mouseKeyState(m->buttons(), m->modifiers()), MAKELPARAM(p.x(), p.y()));
+        }
+        default:
+            break;
+        }
+        if (owner != w)
+            return false;  // the rest are the owner's own events
         UINT msg = WM_NULL;
         WPARAM wp = 0;
         LPARAM lp = 0;
         switch (ev->type()) {
-        case QEvent::KeyPress:
-        case QEvent::KeyRelease: {
-            auto* k = static_cast<QKeyEvent*>(ev);
-            msg = ev->type() == QEvent::KeyPress ? WM_KEYDOWN : WM_KEYUP;
-            wp = WPARAM(VirtualKeyFromQt(k->key()));
-            lp = k->isAutoRepeat() ? LPARAM(1) << 30 : 0;
-            break;
-        }
-        case QEvent::MouseButtonPress:
-        case QEvent::MouseButtonRelease:
-        case QEvent::MouseButtonDblClick: {
-            auto* m = static_cast<QMouseEvent*>(ev);
-            msg = mouseMessage(ev->type(), m->button());
-            wp = mouseKeyState(m->buttons(), m->modifiers());
-            const QPoint p = m->position().toPoint();
-            lp = MAKELPARAM(p.x(), p.y());
-            break;
-        }
-        case QEvent::MouseMove: {
-            auto* m = static_cast<QMouseEvent*>(ev);
-            msg = WM_MOUSEMOVE;
-            wp = mouseKeyState(m->buttons(), m->modifiers());
-            const QPoint p = m->position().toPoint();
-            lp = MAKELPARAM(p.x(), p.y());
-            break;
-        }
-        case QEvent::Resize: {
+        case QEvent::Resize:
             msg = WM_SIZE;
             wp = w->isMinimized() ? SIZE_MINIMIZED : w->isMaximized() ? SIZE_MAXIMIZED : SIZE_RESTORED;
             lp = MAKELPARAM(w->width(), w->height());
             break;
-        }
+        case QEvent::WindowStateChange:
+            if (!w->isWindow())
+                return false;
+            msg = WM_SIZE;
+            wp = w->isMinimized() ? SIZE_MINIMIZED : w->isMaximized() ? SIZE_MAXIMIZED : SIZE_RESTORED;
+            lp = MAKELPARAM(w->width(), w->height());
+            break;
         case QEvent::Move:
             msg = WM_MOVE;
             lp = MAKELPARAM(w->x(), w->y());
@@ -117,19 +189,53 @@ public:
         case QEvent::FocusIn: msg = WM_SETFOCUS; break;
         case QEvent::FocusOut: msg = WM_KILLFOCUS; break;
         case QEvent::Close: msg = WM_CLOSE; break;
+        case QEvent::Show: msg = WM_SHOWWINDOW; wp = 1; break;
+        case QEvent::Hide: msg = WM_SHOWWINDOW; wp = 0; break;
+        case QEvent::WindowActivate: msg = WM_ACTIVATE; wp = WA_ACTIVE; break;
+        case QEvent::WindowDeactivate: msg = WM_ACTIVATE; wp = WA_INACTIVE; break;
         default:
             return false;
         }
-        if (msg == WM_NULL)
-            return false;
-        const bool before = reachedDefault;
-        reachedDefault = false;
-        SendMessage(h, msg, wp, lp);
-        const bool passOn = reachedDefault;
-        reachedDefault = before;
-        if (!passOn) {
+        if (!sendThrough(h, msg, wp, lp)) {
             if (ev->type() == QEvent::Close)
                 ev->ignore();
+            // notifications of what already happened are not Qt's to cancel
+            return ev->type() == QEvent::Close;
+        }
+        return false;
+    }
+
+private:
+    bool keyEvent(HWND h, QWidget* w, QKeyEvent* k)
+    {
+        if (seenKey.event == k && seenKey.type == k->type() && seenKey.key == k->key() && seenKey.first
+            && seenKey.first != w && w->isAncestorOf(seenKey.first))
+            return false;  // handed on by Qt from a window that has had it
+        seenKey = {k, k->type(), k->key(), w};
+        ShiftScope shift(k->modifiers());
+        const WPARAM vk = WPARAM(VirtualKeyFromQt(k->key()));
+        if (k->type() == QEvent::KeyRelease) {
+            if (k->isAutoRepeat())
+                return false;  // one key-up for a held key
+            if (!vk)
+                return false;
+            return !sendThrough(h, WM_KEYUP, vk, LPARAM(0xC0000001u));
+        }
+        const LPARAM lp = k->isAutoRepeat() ? (LPARAM(1) << 30) | 1 : 1;
+        const WPARAM ch = charCode(k);
+        const bool keyOn = vk ? sendThrough(h, WM_KEYDOWN, vk, lp) : true;
+        if (!keyOn)
+            return true;
+        if (!ch)
+            return false;
+        WPARAM arrived = ch;
+        if (!IsWindow(h) || !sendThrough(h, WM_CHAR, ch, lp, &arrived))
+            return true;
+        if (arrived != ch) {
+            // the procedure changed the character: type that one instead
+            QKeyEvent replaced(QEvent::KeyPress, Qt::Key_unknown, k->modifiers(), QString(QChar(char16_t(arrived))),
+                               k->isAutoRepeat());
+            deliverSynthesized(w, &replaced);
             return true;
         }
         return false;
@@ -159,6 +265,11 @@ HWND RegisterWindow(QWidget* widget, const QString& className)
     t.records.insert(h, rec);
     t.handles.insert(widget, h);
     widget->installEventFilter(bridge());
+    // windows hear of every mouse move, not only those with a button held
+    widget->setMouseTracking(true);
+    // a child window's mouse input is its own, as the keys are
+    if (!widget->isWindow())
+        widget->setAttribute(Qt::WA_NoMousePropagation);
     QObject::connect(widget, &QObject::destroyed, [h]() {
         auto& tt = table();
         // the record's pointer is already cleared: find the handle by value
@@ -169,8 +280,34 @@ HWND RegisterWindow(QWidget* widget, const QString& className)
                 ++it;
         }
         tt.records.remove(h);
+        for (auto it = tt.parts.begin(); it != tt.parts.end();) {
+            if (it.value() == h)
+                it = tt.parts.erase(it);
+            else
+                ++it;
+        }
     });
     return h;
+}
+
+void RegisterInputPart(QWidget* part, HWND owner)
+{
+    if (!part || !IsWindow(owner))
+        return;
+    auto& t = table();
+    if (t.handles.contains(part) || t.parts.contains(part))
+        return;
+    t.parts.insert(part, owner);
+    part->installEventFilter(bridge());
+    part->setMouseTracking(true);
+    QObject::connect(part, &QObject::destroyed, [part]() { table().parts.remove(part); });
+}
+
+int CurrentShiftMask()
+{
+    if (inputShiftMask >= 0)
+        return inputShiftMask;
+    return ShiftMaskFromQt(int(QGuiApplication::keyboardModifiers()));
 }
 
 void UnregisterWindow(HWND hwnd)
@@ -229,6 +366,7 @@ LRESULT CallWindowProc(const WNDPROC& prev, HWND hwnd, UINT msg, WPARAM wParam, 
 LRESULT DefWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
 {
     reachedDefault = true;
+    defaultWParam = wParam;
     if (msg >= 0x1000) {
         auto& t = table();
         auto it = t.records.constFind(hwnd);

@@ -72,6 +72,10 @@ constexpr WPARAM MK_SHIFT = 0x0004;
 constexpr WPARAM MK_CONTROL = 0x0008;
 constexpr WPARAM MK_MBUTTON = 0x0010;
 
+// WM_ACTIVATE states.
+constexpr WPARAM WA_INACTIVE = 0;
+constexpr WPARAM WA_ACTIVE = 1;
+
 // WM_SIZE kinds.
 constexpr WPARAM SIZE_RESTORED = 0;
 constexpr WPARAM SIZE_MINIMIZED = 1;
@@ -91,6 +95,14 @@ inline constexpr LONG MakeLong(UINT low, UINT high) { return LONG((high & 0xFFFF
 inline constexpr int GET_X_LPARAM(LPARAM l) { return int(int16_t(l & 0xFFFF)); }
 inline constexpr int GET_Y_LPARAM(LPARAM l) { return int(int16_t((l >> 16) & 0xFFFF)); }
 inline constexpr LPARAM MAKELPARAM(int low, int high) { return LPARAM(uint32_t(MakeLong(UINT(low), UINT(high)))); }
+
+// How Qt input reaches the chain: a key press is WM_KEYDOWN (bit 30 of lParam
+// set for an auto-repeat) followed by WM_CHAR when the key gives a character;
+// the key goes on to Qt only when both reached DefWindowProc, and a WM_CHAR
+// passed on with another character code types that character instead. An
+// auto-repeated key gives repeated WM_KEYDOWN and one WM_KEYUP. Mouse and key
+// input is a message of the window that received it only (it does not travel
+// on to the parent windows as Qt events do).
 
 // Registers a widget as a window; its procedure chain starts with DefWindowProc.
 // The record goes away with the widget. Registering twice returns the same handle.
@@ -114,6 +126,15 @@ LONG GetWindowLong(HWND hwnd, int index);
 LONG SetWindowLong(HWND hwnd, int index, LONG value);
 using StyleHook = std::function<void(int index, LONG value)>;
 void SetStyleHook(HWND hwnd, StyleHook hook);
+
+// Widgets that take input on behalf of a window (a combo box's edit field, a
+// list's viewport): their key and mouse events become the owner's messages,
+// with mouse positions in the owner's coordinates.
+void RegisterInputPart(QWidget* part, HWND owner);
+
+// The shift mask (1 Shift, 2 Ctrl, 4 Alt) of the input being dispatched, or of
+// the keyboard when no input event is being dispatched.
+int CurrentShiftMask();
 
 // Sends a message through the window's procedure chain and returns its result.
 LRESULT SendMessage(HWND hwnd, UINT msg, WPARAM wParam = 0, LPARAM lParam = 0);
