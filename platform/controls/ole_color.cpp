@@ -1,0 +1,16 @@
+#include "platform/controls/ole_color.h"
+
+#include "platform/win/sys_colors.h"
+
+QColor QColorFromOle(uint32_t ole)
+{
+    const COLORREF rgb = TranslateOleColor(ole);
+    if (rgb == CLR_INVALID)
+        return {};
+    return QColor(GetRValue(rgb), GetGValue(rgb), GetBValue(rgb));
+}
+
+uint32_t OleFromQColor(const QColor& color)
+{
+    return RGB(color.red(), color.green(), color.blue());
+}

@@ -1,0 +1,309 @@
+#include "controls_fixture.h"
+
+#include <QHeaderView>
+#include <QTableView>
+
+#include <vector>
+
+#include "platform/controls/image_list.h"
+#include "platform/controls/list_view.h"
+
+namespace {
+
+class frmList : public Form {
+public:
+    ListView ListView1{*this, "ListView1"};
+    ImageList ImagelistPlatformIcons16{"ImagelistPlatformIcons16"};
+};
+
+class ListViewTest : public ControlsTest {
+protected:
+    void SetUp() override
+    {
+        ControlsTest::SetUp();
+        show(form, 600, 400);
+        ListView& lv = form.ListView1;
+        lv.Move(0, 0, 580, 380);
+        for (int i = 1; i <= 6; ++i)
+            form.ImagelistPlatformIcons16.Images().Add(0, {}, solid(QColor(40 * i, 0, 0)));
+        lv.SetSmallIcons(&form.ImagelistPlatformIcons16);
+        for (const char* caption : {"Title", "By", "Type", "Kind", "Nr cd's", "Mediatype"})
+            lv.ColumnHeaders().Add(0, {}, caption);
+        lv.ItemClick = [this](ListItem& i) { events.push_back("ItemClick " + i.Key()); };
+        lv.DblClick = [this] { events.push_back("DblClick"); };
+        lv.ColumnClick = [this](ColumnHeader& c) { events.push_back(QStringLiteral("ColumnClick %1").arg(c.Index())); };
+    }
+
+    ListItem& row(int id, const QString& title, const QString& by = "Someone", const QString& cds = "1")
+    {
+        ListItem& item = form.ListView1.ListItems().Add(0, QStringLiteral("id%1").arg(id), title, 0, 1);
+        item.SetSubItems(1, by);
+        item.SetSubItems(2, "Type");
+        item.SetSubItems(3, "Kind");
+        item.SetSubItems(4, cds);
+        item.SetSubItems(5, "CD-ROM");
+        item.SetTag(QString::number(id));
+        return item;
+    }
+
+    std::vector<QString> order() const
+    {
+        std::vector<QString> texts;
+        const ListItems& items = form.ListView1.ListItems();
+        for (int i = 1; i <= items.Count(); ++i)
+            texts.push_back(items(i).Text());
+        return texts;
+    }
+    QTableView* table() const { return qobject_cast<QTableView*>(form.ListView1.widget()); }
+    QPoint centreOfRow(int index) const
+    {
+        const QModelIndex i = table()->model()->index(index - 1, 0);
+        return table()->visualRect(i).center();
+    }
+
+    frmList form;
+    std::vector<QString> events;
+};
+
+TEST_F(ListViewTest, SortsByColumnTextIgnoringCaseAndKeepsItAcrossReloads)
+{
+    ListView& lv = form.ListView1;
+    row(1, "cherry", "b", "10");
+    row(2, "Apple", "a", "2");
+    row(3, "banana", "c", "1");
+    EXPECT_EQ(order(), (std::vector<QString>{"cherry", "Apple", "banana"}));
+
+    struct Case {
+        int key;
+        int order;
+        std::vector<QString> expected;
+    };
+    const Case cases[] = {
+        {0, lvwAscending, {"Apple", "banana", "cherry"}},
+        {0, lvwDescending, {"cherry", "banana", "Apple"}},
+        {4, lvwAscending, {"banana", "cherry", "Apple"}},   // "1" < "10" < "2": text, not numbers
+        {1, lvwDescending, {"banana", "cherry", "Apple"}},
+    };
+    lv.SetSorted(true);
+    for (const Case& c : cases) {
+        lv.SetSortKey(c.key);
+        lv.SetSortOrder(c.order);
+        EXPECT_EQ(order(), c.expected) << c.key << " " << c.order;
+    }
+    EXPECT_EQ(lv.ListItems()("id2").Index(), 3);   // Index follows the shown order
+
+    // A reload keeps the sort settings; rows added while sorted take their place.
+    lv.SetSortKey(0);
+    lv.SetSortOrder(lvwAscending);
+    lv.ListItems().Clear();
+    EXPECT_TRUE(lv.Sorted());
+    row(4, "pear");
+    row(5, "Fig");
+    row(6, "kiwi");
+    EXPECT_EQ(order(), (std::vector<QString>{"Fig", "kiwi", "pear"}));
+
+    // The program's fill: sorting off while adding, back on sorts at once.
+    lv.SetSorted(false);
+    row(7, "date");
+    EXPECT_EQ(order().back(), "date");
+    lv.SetSorted(true);
+    EXPECT_EQ(order(), (std::vector<QString>{"date", "Fig", "kiwi", "pear"}));
+}
+
+TEST_F(ListViewTest, SortKeepsTheCurrentAndSelectedRowOnTheirItems)
+{
+    ListView& lv = form.ListView1;
+    row(1, "c");
+    row(2, "a");
+    row(3, "b");
+    lv.ListItems()("id3").SetSelected(true);
+    lv.SetSorted(true);
+    ASSERT_NE(lv.SelectedItem(), nullptr);
+    EXPECT_EQ(lv.SelectedItem()->Key(), "id3");
+    EXPECT_TRUE(lv.ListItems()("id3").Selected());
+    EXPECT_FALSE(lv.ListItems()("id1").Selected());
+}
+
+TEST_F(ListViewTest, HeaderClickRaisesColumnClickWithItsIndex)
+{
+    row(1, "x");
+    QHeaderView* header = table()->horizontalHeader();
+    const int x = header->sectionViewportPosition(4) + header->sectionSize(4) / 2;
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, QPoint(x, header->height() / 2));
+    EXPECT_EQ(events, (std::vector<QString>{"ColumnClick 5"}));
+}
+
+TEST_F(ListViewTest, CurrentRowIsApartFromTheSelectionMark)
+{
+    ListView& lv = form.ListView1;
+    for (int i = 1; i <= 3; ++i)
+        row(i, QStringLiteral("Title %1").arg(i));
+    EXPECT_EQ(lv.SelectedItem(), nullptr);
+    lv.ListItems()(1).SetSelected(true);
+    ASSERT_NE(lv.SelectedItem(), nullptr);
+    EXPECT_EQ(lv.SelectedItem()->Index(), 1);
+
+    // A click beside the rows takes the mark away but keeps the current row.
+    QTest::mouseClick(table()->viewport(), Qt::LeftButton, {}, QPoint(50, table()->viewport()->height() - 5));
+    ASSERT_NE(lv.SelectedItem(), nullptr);
+    EXPECT_EQ(lv.SelectedItem()->Index(), 1);
+    EXPECT_FALSE(lv.SelectedItem()->Selected());
+
+    lv.ListItems()(1).SetSelected(true);
+    lv.ListItems()(1).SetSelected(false);
+    EXPECT_EQ(lv.SelectedItem()->Index(), 1);
+    EXPECT_FALSE(lv.ListItems()(1).Selected());
+    EXPECT_TRUE(events.empty());   // nothing of this was the user's
+}
+
+TEST_F(ListViewTest, ClicksAndKeysRaiseItemClickBeforeDblClick)
+{
+    ListView& lv = form.ListView1;
+    for (int i = 1; i <= 3; ++i)
+        row(i, QStringLiteral("Title %1").arg(i));
+    lv.SetFocus();
+    settle();
+
+    QTest::mouseDClick(table()->viewport(), Qt::LeftButton, {}, centreOfRow(2));
+    ASSERT_GE(events.size(), 2u);
+    EXPECT_EQ(events.front(), "ItemClick id2");
+    EXPECT_EQ(events.back(), "DblClick");
+    EXPECT_EQ(lv.SelectedItem()->Key(), "id2");
+    EXPECT_TRUE(lv.SelectedItem()->Selected());
+
+    events.clear();
+    QTest::keyClick(table(), Qt::Key_Down);
+    EXPECT_EQ(events, (std::vector<QString>{"ItemClick id3"}));
+    EXPECT_EQ(lv.SelectedItem()->Key(), "id3");
+
+    // A right click on a row makes it the current, selected row as well.
+    events.clear();
+    QTest::mouseClick(table()->viewport(), Qt::RightButton, {}, centreOfRow(1));
+    EXPECT_EQ(events, (std::vector<QString>{"ItemClick id1"}));
+    EXPECT_TRUE(lv.ListItems()(1).Selected());
+}
+
+TEST_F(ListViewTest, HitTestInContainerUnits)
+{
+    ListView& lv = form.ListView1;
+    row(1, "one");
+    row(2, "two");
+    settle();   // the rows reach the view from the event loop
+    const int header = table()->viewport()->y();
+    const QPoint p = centreOfRow(2);
+    ListItem* hit = lv.HitTest(float(p.x()), float(p.y() + header));
+    ASSERT_NE(hit, nullptr);
+    EXPECT_EQ(hit->Key(), "id2");
+    EXPECT_EQ(lv.HitTest(10, float(table()->height() - 5)), nullptr);
+}
+
+TEST_F(ListViewTest, FindItemByTagTextAndSubItem)
+{
+    ListView& lv = form.ListView1;
+    row(12, "Twelve", "Maker");
+    row(1, "One");
+    row(123, "One hundred", "maker");
+    struct Case {
+        const char* text;
+        int where;
+        int start;
+        int match;
+        const char* key;   // nullptr: none
+    };
+    const Case cases[] = {
+        {"1", lvwTag, 1, lvwWholeWord, "id1"},          // whole text, not the first tag beginning with it
+        {"12", lvwTag, 1, lvwWholeWord, "id12"},
+        {"99", lvwTag, 1, lvwWholeWord, nullptr},
+        {"one", lvwText, 1, lvwWholeWord, "id1"},
+        {"one", lvwText, 3, lvwPartial, "id123"},
+        {"MAKER", lvwSubItem, 2, lvwWholeWord, "id123"},
+        {"", lvwTag, 1, lvwWholeWord, nullptr},
+    };
+    for (const Case& c : cases) {
+        ListItem* found = lv.FindItem(c.text, c.where, c.start, c.match);
+        if (!c.key)
+            EXPECT_EQ(found, nullptr) << c.text;
+        else {
+            ASSERT_NE(found, nullptr) << c.text;
+            EXPECT_EQ(found->Key(), c.key) << c.text;
+        }
+    }
+}
+
+TEST_F(ListViewTest, AutoSizeFitsContentsOrHeader)
+{
+    ListView& lv = form.ListView1;
+    row(1, "A rather long title of a compact disc", "x", "1");
+    row(2, "Short", "y", "2");
+    const HWND h = lv.hWnd();
+    const QFontMetrics fm(table()->font());
+    const QFontMetrics hfm(table()->horizontalHeader()->font());
+    const int widest = fm.horizontalAdvance("A rather long title of a compact disc");
+
+    ASSERT_EQ(SendMessage(h, LVM_SETCOLUMNWIDTH, 0, LVSCW_AUTOSIZE), 1);
+    const int title = int(SendMessage(h, LVM_GETCOLUMNWIDTH, 0));
+    EXPECT_GE(title, widest + 16);   // the text and the small icon
+    EXPECT_LE(title, widest + 40);
+
+    // "Nr cd's": the header is wider than "1" and "2".
+    SendMessage(h, LVM_SETCOLUMNWIDTH, 4, LVSCW_AUTOSIZE);
+    const int contentsOnly = int(SendMessage(h, LVM_GETCOLUMNWIDTH, 4));
+    SendMessage(h, LVM_SETCOLUMNWIDTH, 4, LVSCW_AUTOSIZE_USEHEADER);
+    const int withHeader = int(SendMessage(h, LVM_GETCOLUMNWIDTH, 4));
+    EXPECT_LT(contentsOnly, hfm.horizontalAdvance("Nr cd's"));
+    EXPECT_GE(withHeader, hfm.horizontalAdvance("Nr cd's"));
+
+    // Width in the container's units (pixels here) reads back the same.
+    lv.ColumnHeaders()(1).SetWidth(0.4f * lv.Width());
+    EXPECT_NEAR(lv.ColumnHeaders()(1).Width(), 0.4f * lv.Width(), 1.0f);
+}
+
+TEST_F(ListViewTest, KeysIndexesAndErrors)
+{
+    ListView& lv = form.ListView1;
+    row(1, "one");
+    row(2, "two");
+    row(3, "three");
+    struct Case {
+        const char* what;
+        std::function<void()> step;
+        int error;
+    };
+    const Case cases[] = {
+        {"duplicate key", [&] { lv.ListItems().Add(0, "id1", "again"); }, 35602},
+        {"numeric key", [&] { lv.ListItems().Add(0, "7", "seven"); }, 35603},
+        {"unknown key", [&] { lv.ListItems()("id9"); }, 35601},
+        {"index past the end", [&] { lv.ListItems()(4); }, 35600},
+        {"sub-item past the columns", [&] { lv.ListItems()(1).SubItems(6); }, 380},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(errorOf(c.step), c.error) << c.what;
+
+    lv.ListItems().Remove(1);
+    EXPECT_EQ(lv.ListItems().Count(), 2);
+    EXPECT_EQ(lv.ListItems()("id3").Index(), 2);
+    EXPECT_EQ(lv.ListItems().Find("id1"), nullptr);
+    EXPECT_EQ(table()->model()->rowCount(), 2);
+}
+
+TEST_F(ListViewTest, LargeFillReachesTheView)
+{
+    ListView& lv = form.ListView1;
+    lv.SetRedraw(false);
+    for (int i = 1; i <= 32767; ++i) {
+        ListItem& item = lv.ListItems().Add(0, QStringLiteral("id%1").arg(i), QStringLiteral("Title %1").arg(i), 0, 1 + i % 6);
+        item.SetSubItems(4, QString::number(i % 3 + 1));
+        item.SetTag(QString::number(i));
+    }
+    lv.SetRedraw(true);
+    EXPECT_EQ(table()->model()->rowCount(), 32767);
+    lv.ListItems()(1).SetSelected(true);
+    ListItem* last = lv.FindItem("32767", lvwTag);
+    ASSERT_NE(last, nullptr);
+    last->EnsureVisible();
+    last->SetSelected(true);
+    EXPECT_EQ(lv.SelectedItem()->Index(), 32767);
+    EXPECT_EQ(table()->model()->data(table()->model()->index(32766, 0)).toString(), "Title 32767");
+}
+
+} // namespace
