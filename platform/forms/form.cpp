@@ -353,6 +353,18 @@ void Form::SetCaption(const QString& caption)
     window_->setWindowTitle(caption);
 }
 
+void Form::SetBorderStyle(int style)
+{
+    borderStyle_ = style;
+    Qt::WindowFlags flags = window_->windowFlags();
+    flags.setFlag(Qt::FramelessWindowHint, style == vbBSNone);
+    flags.setFlag(Qt::MSWindowsFixedSizeDialogHint, style == vbFixedSingle || style == vbFixedDialog);
+    const bool shown = window_->isVisible();
+    window_->setWindowFlags(flags);
+    if (shown)
+        window_->show();
+}
+
 void Form::frameMargins(int& dx, int& dy) const
 {
     const QRect frame = window_->frameGeometry();

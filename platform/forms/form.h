@@ -32,8 +32,14 @@ constexpr int vbAppTaskManager = 3;
 constexpr int vbFormMDIForm = 4;
 constexpr int vbFormOwner = 5;
 
+// Border styles.
+constexpr int vbBSNone = 0;
+constexpr int vbFixedSingle = 1;
+constexpr int vbSizable = 2;
+constexpr int vbFixedDialog = 3;
+
 // Window states.
-constexpr int vbNormal = 0;
+#include "platform/runtime/constants.h"
 constexpr int vbMinimized = 1;
 constexpr int vbMaximized = 2;
 
@@ -68,6 +74,11 @@ public:
 
     QString Caption() const;
     void SetCaption(const QString& caption);
+
+    // vbBSNone: no title bar or frame (the splash window); the others keep the
+    // desktop's frame, fixed ones without resizing.
+    int BorderStyle() const { return borderStyle_; }
+    void SetBorderStyle(int style);
 
     // The window's outer position and size in twips (negative positions allowed).
     float Left() const;
@@ -188,6 +199,7 @@ private:
     bool unloading_ = false;
     int busy_ = 0;  // handlers of the form running; it is not deleted meanwhile
     int scaleMode_ = vbTwips;
+    int borderStyle_ = vbSizable;
     int mousePointer_ = vbDefault;
     bool keyPreview_ = false;
     QEventLoop* modalLoop_ = nullptr;

@@ -8,7 +8,7 @@
 // archive are kept in the file's "user.DOSATTRIB" extended attribute, so they
 // mean the same for every user, root included; read-only also clears the
 // file's write bits.
-constexpr int vbNormal = 0;
+#include "platform/runtime/constants.h"
 constexpr int vbReadOnly = 1;
 constexpr int vbHidden = 2;
 constexpr int vbSystem = 4;

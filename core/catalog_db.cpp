@@ -1,0 +1,179 @@
+#include "core/catalog_db.h"
+
+#include "core/shared_state.h"
+#include "core/startup_status.h"
+#include "platform/dao/dao.h"
+#include "platform/runtime/app_info.h"
+#include "platform/runtime/dialogs.h"
+#include "platform/runtime/error.h"
+#include "platform/sys/files.h"
+#include "platform/sys/paths.h"
+#include "platform/sys/settings.h"
+
+#include <QDir>
+
+#include <filesystem>
+#include <system_error>
+
+namespace {
+
+constexpr int AnyAttributes = vbReadOnly | vbHidden | vbSystem | vbArchive;
+
+QString inProgramFolder(const QString& name)
+{
+    return AddBackslash(AppPath()) + name;
+}
+
+[[noreturn]] void raiseOwn(int number, const QString& description)
+{
+    Raise(number, AppEXEName(), description);
+}
+
+} // namespace
+
+QString CatalogFilePath() { return inProgramFolder(QStringLiteral("data.cdb")); }
+QString CatalogTemplatePath() { return inProgramFolder(QStringLiteral("data.dll")); }
+QString CompactionFilePath() { return inProgramFolder(QStringLiteral("data.compacted")); }
+
+void InstallCatalogFile()
+{
+    gDatabasePath = CatalogFilePath();
+    const QString templatePath = CatalogTemplatePath();
+    if (!FileExists(gDatabasePath, AnyAttributes)) {
+        ShowStartupStatusAndYield(QStringLiteral("Initializing database"));
+        if (!FileExists(templatePath, AnyAttributes))
+            raiseOwn(ErrTemplateMissing, QStringLiteral("Database could not be installed, because the file ")
+                                             + templatePath + QStringLiteral(" is missing."));
+        FileCopy(templatePath, gDatabasePath);
+        if (!FileExists(gDatabasePath, AnyAttributes))
+            raiseOwn(ErrInstallFailed,
+                     QStringLiteral("The database could not be installed. Please make sure you have all privilleges "
+                                    "to install files and that the media is not read-only."));
+        SetAttr(gDatabasePath, vbArchive);
+    } else if (IsHiddenAttr(gDatabasePath) || IsReadOnlyAttr(gDatabasePath)) {
+        PrepareForStartupQuestion();
+        const int answer = MsgBox(QStringLiteral("Corvale cannot access the database in its current state. Do you "
+                                                 "want Corvale to make it accessible?"),
+                                  vbYesNoCancel + vbQuestion, QStringLiteral("Unable to access database"));
+        if (answer == vbYes)
+            SetAttr(gDatabasePath, vbArchive);
+    }
+    if (FileExists(gDatabasePath, AnyAttributes)) {
+        if (IsReadOnlyAttr(gDatabasePath))
+            raiseOwn(ErrCatalogInaccessible,
+                     QStringLiteral("Unable to open the database ") + gDatabasePath + QStringLiteral(" since it is read-only."));
+        if (IsHiddenAttr(gDatabasePath))
+            raiseOwn(ErrCatalogInaccessible,
+                     QStringLiteral("Unable to open the database ") + gDatabasePath + QStringLiteral(" since it is hidden."));
+    } else {
+        raiseOwn(ErrCatalogMissing,
+                 QStringLiteral("Unable to initialize the database. File ") + gDatabasePath + QStringLiteral(" not found."));
+    }
+}
+
+void PrepareCatalogFile()
+{
+    if (GetAttr(gDatabasePath) != vbArchive)
+        SetAttr(gDatabasePath, vbArchive);
+    if (FileExists(gDatabasePath, AnyAttributes))
+        SetJetSignature(gDatabasePath, SignatureInUse);
+}
+
+void OpenCatalog()
+{
+    gDatabasePassword = settings::DatabasePassword();
+    OpenMainDatabase();
+}
+
+void SetJetSignature(const QString& path, int32_t mode)
+{
+    static const QByteArray inUse("Standard Jet DB");
+    static const QByteArray atRest("Standard Jet DF");
+    const QByteArray present = ReadBytes(path, 4, 15);
+    // Never write into a file that is not a catalogue: it would be damaged
+    // and still not open.
+    if (present != inUse && present != atRest)
+        Raise(dao::err::UnrecognizedFormat, QStringLiteral("DAO.DBEngine"), dao::ErrorText(dao::err::UnrecognizedFormat, path));
+    const QByteArray& wanted = mode == SignatureAtRest ? atRest : inUse;
+    if (present != wanted)
+        WriteBytes(path, 4, wanted);
+}
+
+void OpenMainDatabase()
+{
+    gDatabase = dao::DBEngine().OpenDatabase(gDatabasePath, true, false, QStringLiteral(";pwd=") + gDatabasePassword);
+}
+
+void ReadFieldSizes()
+{
+    dao::RecordsetPtr rs = gDatabase->OpenRecordset(
+        QStringLiteral("Select title.label, title.nmcd, vendor.nmvendor, platform.nmplatform, type.nmtype, "
+                       "specific.nmspecific, mediatype.nmmediatype, Tracks.TrackName from "
+                       "title,vendor,platform,type,specific,mediatype,Tracks where title.idvendor = vendor.idvendor "
+                       "and title.idplatform = platform.idplatform and title.idtype = type.idtype and "
+                       "title.idspecific = specific.idspecific and title.idmediatype = mediatype.idmediatype and "
+                       "title.idcd = Tracks.idcd and title.idcd = 0"),
+        dao::dbOpenDynaset);
+    auto size = [&](const char* name) { return CByte(Variant(int32_t(rs->Fields(QLatin1String(name)).Size()))); };
+    gMaxLenLabel = size("label");
+    gMaxLenTitle = size("nmcd");
+    gMaxLenVendor = size("nmvendor");
+    gMaxLenPlatform = size("nmplatform");
+    gMaxLenType = size("nmtype");
+    gMaxLenSpecific = size("nmspecific");
+    gMaxLenMediatype = size("nmmediatype");
+    gMaxLenTrackName = size("TrackName");
+    rs->Close();
+}
+
+void WidenTitleColumn(const QString& column, int16_t size)
+{
+    ShowStartupStatus(QStringLiteral("Updating Database to new structure"));
+    const QString c = column;
+    const QString n = QString::number(size);
+    const QStringList steps = {
+        QStringLiteral("ALTER TABLE title ADD COLUMN temp") + c + QStringLiteral(" TEXT (") + n + QStringLiteral(")"),
+        QStringLiteral("UPDATE title SET temp") + c + QStringLiteral(" = ") + c,
+        QStringLiteral("ALTER TABLE title DROP COLUMN ") + c,
+        QStringLiteral("ALTER TABLE title ADD COLUMN ") + c + QStringLiteral(" TEXT (") + n + QStringLiteral(")"),
+        QStringLiteral("UPDATE title SET ") + c + QStringLiteral(" = temp") + c,
+        QStringLiteral("ALTER TABLE title DROP COLUMN temp") + c,
+    };
+    // One transaction: a failure part-way would otherwise leave title
+    // without the column, which the next start cannot read.
+    gDatabase->BeginTrans();
+    try {
+        for (const QString& step : steps)
+            gDatabase->Execute(step);
+        gDatabase->CommitTrans();
+    } catch (...) {
+        ResumeNext([] { gDatabase->Rollback(); });
+        throw;
+    }
+}
+
+QString CompactDatabaseFile(const QString& source, const QString& dest, const QString& password)
+{
+    QString result;
+    try {
+        dao::DBEngine().CompactDatabase(source, dest, QStringLiteral(";LANGID=0x0409;CP=1252;COUNTRY=0;pwd=") + password,
+                                        dao::dbVersion40, QStringLiteral(";pwd=") + password);
+    } catch (const RtError& e) {
+        const auto& errors = dao::DBEngine().Errors();
+        if (errors.empty())
+            result += QString::number(e.number()) + QLatin1Char('|') + e.description() + QLatin1Char('\t');
+        for (const dao::EngineError& err : errors)
+            result += QString::number(err.Number) + QLatin1Char('|') + err.Description + QLatin1Char('\t');
+    }
+    return result;
+}
+
+void ReplaceWithCompacted(const QString& compacted, const QString& catalog)
+{
+    if (!FileExists(compacted, AnyAttributes))
+        Raise(rterr::FileNotFound);
+    std::error_code ec;
+    std::filesystem::rename(QFile::encodeName(compacted).toStdString(), QFile::encodeName(catalog).toStdString(), ec);
+    if (ec)
+        Raise(rterr::PathFileAccessError);
+}

@@ -1,0 +1,62 @@
+#pragma once
+
+#include <QString>
+
+#include <cstdint>
+
+// The catalogue file between the program's start and its opening: install
+// from the template, accessibility, signature, the exclusive open, the text
+// column sizes, the label upgrade; and the compaction of a closed file.
+
+// Signature modes for SetJetSignature.
+constexpr int32_t SignatureAtRest = 1;   // "Standard Jet DF"
+constexpr int32_t SignatureInUse = 2;    // "Standard Jet DB"
+
+// Own errors of the file phase.
+constexpr int ErrTemplateMissing = 1309;
+constexpr int ErrInstallFailed = 1310;
+constexpr int ErrCatalogMissing = 1312;
+constexpr int ErrCatalogInaccessible = 1313;
+
+// The catalogue's and the template's paths in the program's directory.
+QString CatalogFilePath();
+QString CatalogTemplatePath();
+QString CompactionFilePath();
+
+// Start-up's file phase: sets gDatabasePath; installs the catalogue from the
+// template when it is missing; asks to make a hidden or read-only catalogue
+// accessible; raises 1309, 1310, 1312 or 1313 (source: the executable's
+// name) when the file cannot be used.
+void InstallCatalogFile();
+
+// Start-up's connect step: the file's attributes become archive alone and
+// it gets the in-use signature.
+void PrepareCatalogFile();
+
+// Start-up's open step: gDatabasePassword from the setting, then OpenMainDatabase.
+void OpenCatalog();
+
+// Writes the signature at bytes 4 to 18: mode 1 "Standard Jet DF", 2
+// "Standard Jet DB". Only a file that already carries one of the two is
+// written; any other file is refused with the engine's "Unrecognized
+// database format" error and left as it is. Errors of the file go to the caller.
+void SetJetSignature(const QString& path, int32_t mode);
+
+// Opens gDatabasePath exclusively, read-write, with gDatabasePassword into gDatabase.
+void OpenMainDatabase();
+
+// Fills the eight column-size variables from the open catalogue.
+void ReadFieldSizes();
+
+// Rebuilds a column of title as a text column of the given size, keeping its
+// values. All six steps form one transaction: a failure leaves the old column.
+void WidenTitleColumn(const QString& column, int16_t size);
+
+// Compacts the closed catalogue sSource into the new file sDest with the
+// same password. Returns "" on success, else each engine error as
+// number "|" description TAB.
+QString CompactDatabaseFile(const QString& source, const QString& dest, const QString& password);
+
+// Puts the compacted file in the catalogue's place in one step, so that
+// there is never a moment without a catalogue file.
+void ReplaceWithCompacted(const QString& compacted, const QString& catalog);

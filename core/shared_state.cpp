@@ -1,0 +1,59 @@
+#include "core/shared_state.h"
+
+dao::DatabasePtr gDatabase;
+dao::RecordsetPtr gTitles;
+
+QString gSQL;
+QString gSearchSQL;
+QString gDatabasePath;
+QString gDatabasePassword;
+
+QString gSelectedKey;
+int16_t gSelectedIndex = 0;
+QString gLastKey;
+
+bool gAddingTitle = false;
+bool gEditingTitle = false;
+int32_t gCurrentTitleId = 0;
+
+uint8_t gMaxLenTitle = 0;
+uint8_t gMaxLenLabel = 0;
+uint8_t gMaxLenPlatform = 0;
+uint8_t gMaxLenType = 0;
+uint8_t gMaxLenSpecific = 0;
+uint8_t gMaxLenMediatype = 0;
+uint8_t gMaxLenVendor = 0;
+uint8_t gMaxLenTrackName = 0;
+
+bool gTreeChanged = false;
+bool gListChanged = false;
+QString gItemCountText;
+bool gAbortStartup = false;
+bool gUpdateInProgress = false;
+QString gUpdaterPath;
+
+void ResetSharedState()
+{
+    gTitles.reset();
+    if (gDatabase)
+        gDatabase->Close();
+    gDatabase.reset();
+    gSQL.clear();
+    gSearchSQL.clear();
+    gDatabasePath.clear();
+    gDatabasePassword.clear();
+    gSelectedKey.clear();
+    gSelectedIndex = 0;
+    gLastKey.clear();
+    gAddingTitle = false;
+    gEditingTitle = false;
+    gCurrentTitleId = 0;
+    gMaxLenTitle = gMaxLenLabel = gMaxLenPlatform = gMaxLenType = 0;
+    gMaxLenSpecific = gMaxLenMediatype = gMaxLenVendor = gMaxLenTrackName = 0;
+    gTreeChanged = false;
+    gListChanged = false;
+    gItemCountText.clear();
+    gAbortStartup = false;
+    gUpdateInProgress = false;
+    gUpdaterPath.clear();
+}

@@ -1,0 +1,300 @@
+#include "platform/dao/connection.h"
+
+#include "platform/dao/dao.h"
+#include "platform/dao/fail.h"
+#include "platform/dao/shifted_vfs.h"
+#include "platform/dao/text_rules.h"
+
+#include <sqlite3.h>
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cctype>
+
+namespace dao::detail {
+
+namespace {
+
+constexpr size_t PoolLimit = 64;
+
+QString columnText(sqlite3_stmt* stmt, int i)
+{
+    const char* p = reinterpret_cast<const char*>(sqlite3_column_text(stmt, i));
+    return p ? QString::fromUtf8(p, sqlite3_column_bytes(stmt, i)) : QString();
+}
+
+QString quoteName(const QString& name)
+{
+    QString n = name;
+    n.replace(QLatin1Char('"'), QLatin1String("\"\""));
+    return QLatin1Char('"') + n + QLatin1Char('"');
+}
+
+} // namespace
+
+int TableInfo::columnIndex(const QString& column) const
+{
+    for (size_t i = 0; i < columns.size(); ++i)
+        if (columns[i].name.compare(column, Qt::CaseInsensitive) == 0)
+            return int(i);
+    return -1;
+}
+
+Connection::Connection(const QString& path, int lockedFd, const Options& options)
+    : path_(path), lockFd_(lockedFd), options_(options)
+{
+    int flags = options.readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE;
+    if (options.create)
+        flags |= SQLITE_OPEN_CREATE;
+    const QByteArray name = path.toUtf8();
+    const int rc = sqlite3_open_v2(name.constData(), &db_, flags, ShiftedVfsName());
+    if (rc != SQLITE_OK) {
+        sqlite3* failed = db_;
+        db_ = nullptr;
+        const int ext = failed ? sqlite3_extended_errcode(failed) : rc;
+        sqlite3_close(failed);
+        ::close(lockFd_);
+        lockFd_ = -1;
+        FailSqlite(nullptr, ext, SrcEngine, {}, path);
+    }
+    sqlite3_extended_result_codes(db_, 1);
+    RegisterTextRules(db_);
+    try {
+        run(QStringLiteral("PRAGMA mmap_size = 0"), SrcEngine);
+        run(QStringLiteral("PRAGMA foreign_keys = ON"), SrcEngine);
+        if (options.exclusive) {
+            run(QStringLiteral("PRAGMA locking_mode = EXCLUSIVE"), SrcEngine);
+            if (!options.readOnly && options.fastWrites)
+                run(QStringLiteral("PRAGMA journal_mode = WAL"), SrcEngine);
+            run(QStringLiteral("PRAGMA synchronous = NORMAL"), SrcEngine);
+            // Take the lock now, so that a second opener is refused at once.
+            if (!options.readOnly) {
+                run(QStringLiteral("BEGIN EXCLUSIVE"), SrcEngine);
+                run(QStringLiteral("COMMIT"), SrcEngine);
+            }
+        } else {
+            sqlite3_busy_timeout(db_, 2000);
+        }
+        // Reading the schema proves the file is a database at all.
+        run(QStringLiteral("SELECT count(*) FROM sqlite_master"), SrcEngine);
+    } catch (const RtError& e) {
+        close();
+        if (e.number() == err::CorruptDatabase || e.number() == err::ReservedError || e.number() == err::DiskError)
+            Fail(err::UnrecognizedFormat, SrcEngine, path);
+        if (e.number() == err::CouldNotUpdateLocked)
+            Fail(err::FileInUse, SrcEngine, path);
+        throw;
+    }
+}
+
+Connection::~Connection()
+{
+    close();
+}
+
+void Connection::close()
+{
+    if (!db_) {
+        if (lockFd_ >= 0)
+            ::close(lockFd_);
+        lockFd_ = -1;
+        return;
+    }
+    const std::vector<StatementUser*> users = users_;
+    for (StatementUser* u : users)
+        u->detach();
+    users_.clear();
+    finalizePool();
+    if (transactionDepth > 0)
+        sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+    transactionDepth = 0;
+    // A file at rest is one self-contained file again.
+    if (options_.exclusive && !options_.readOnly && options_.fastWrites)
+        sqlite3_exec(db_, "PRAGMA journal_mode = DELETE", nullptr, nullptr, nullptr);
+    sqlite3_close(db_);
+    db_ = nullptr;
+    if (lockFd_ >= 0)
+        ::close(lockFd_);
+    lockFd_ = -1;
+}
+
+sqlite3_stmt* Connection::acquire(const QString& sql, const QString& source)
+{
+    if (!db_)
+        Fail(err::ObjectInvalid, source);
+    const std::string key = sql.toStdString();
+    if (auto it = pool_.find(key); it != pool_.end()) {
+        sqlite3_stmt* stmt = it->second;
+        pool_.erase(it);
+        return stmt;
+    }
+    sqlite3_stmt* stmt = nullptr;
+    const char* tail = nullptr;
+    const int rc = sqlite3_prepare_v3(db_, key.c_str(), int(key.size()), SQLITE_PREPARE_PERSISTENT, &stmt, &tail);
+    if (rc != SQLITE_OK) {
+        sqlite3_finalize(stmt);
+        FailSqlite(db_, rc, source, sql);
+    }
+    if (!stmt)
+        Fail(err::InvalidSql, source);
+    while (tail && *tail && (std::isspace(static_cast<unsigned char>(*tail)) || *tail == ';'))
+        ++tail;
+    if (tail && *tail) {
+        sqlite3_finalize(stmt);
+        Fail(err::CharactersAfterEnd, source);
+    }
+    return stmt;
+}
+
+void Connection::release(sqlite3_stmt* stmt)
+{
+    if (!stmt)
+        return;
+    if (!db_) {
+        sqlite3_finalize(stmt);
+        return;
+    }
+    sqlite3_reset(stmt);
+    sqlite3_clear_bindings(stmt);
+    if (pool_.size() >= PoolLimit) {
+        auto victim = pool_.begin();
+        sqlite3_finalize(victim->second);
+        pool_.erase(victim);
+    }
+    pool_.emplace(sqlite3_sql(stmt), stmt);
+}
+
+void Connection::finalizePool()
+{
+    for (auto& [sql, stmt] : pool_)
+        sqlite3_finalize(stmt);
+    pool_.clear();
+}
+
+int Connection::run(const QString& sql, const QString& source)
+{
+    sqlite3_stmt* stmt = acquire(sql, source);
+    int rc;
+    while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+    }
+    if (rc != SQLITE_DONE) {
+        sqlite3_reset(stmt);
+        sqlite3_finalize(stmt);
+        FailSqlite(db_, rc, source, sql);
+    }
+    const int changes = sqlite3_changes(db_);
+    release(stmt);
+    return changes;
+}
+
+void Connection::schemaChanged()
+{
+    tables_.clear();
+    defaults_.clear();
+    finalizePool();
+}
+
+void Connection::finishReaders()
+{
+    const std::vector<StatementUser*> users = users_;
+    for (StatementUser* u : users)
+        u->finishReading();
+}
+
+std::shared_ptr<const TableInfo> Connection::table(const QString& name)
+{
+    const QString key = name.toLower();
+    if (auto it = tables_.find(key); it != tables_.end())
+        return *it;
+    auto info = std::make_shared<TableInfo>();
+    sqlite3_stmt* stmt = acquire(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' AND name = ?1 COLLATE NOCASE"),
+                                 SrcDatabase);
+    const QByteArray n = name.toUtf8();
+    sqlite3_bind_text(stmt, 1, n.constData(), int(n.size()), SQLITE_TRANSIENT);
+    if (sqlite3_step(stmt) == SQLITE_ROW)
+        info->name = columnText(stmt, 0);
+    release(stmt);
+    if (info->name.isEmpty())
+        Fail(err::InputTableNotFound, SrcDatabase, name);
+    stmt = acquire(QStringLiteral("PRAGMA table_info(%1)").arg(quoteName(info->name)), SrcDatabase);
+    int pkColumns = 0, pkAt = -1;
+    while (sqlite3_step(stmt) == SQLITE_ROW) {
+        TableInfo::Column c;
+        c.name = columnText(stmt, 1);
+        const QByteArray declared = columnText(stmt, 2).toUtf8();
+        c.type = ParseDeclaredType(declared.constData());
+        c.notNull = sqlite3_column_int(stmt, 3) != 0;
+        if (sqlite3_column_type(stmt, 4) != SQLITE_NULL)
+            c.defaultSql = columnText(stmt, 4);
+        if (sqlite3_column_int(stmt, 5) > 0) {
+            ++pkColumns;
+            if (declared.trimmed().toUpper() == "INTEGER")
+                pkAt = int(info->columns.size());
+        }
+        info->columns.push_back(c);
+    }
+    release(stmt);
+    if (pkColumns == 1 && pkAt >= 0) {
+        info->counterColumn = pkAt;
+        info->columns[size_t(pkAt)].type.counter = true;
+    }
+    tables_.insert(key, info);
+    return info;
+}
+
+int64_t Connection::nextCounter(const TableInfo& t)
+{
+    const QString key = t.name.toLower();
+    int64_t highest = issuedCounters_.value(key, 0);
+    auto readMax = [&](const QString& sql, bool bindName) {
+        sqlite3_stmt* stmt = nullptr;
+        try {
+            stmt = acquire(sql, SrcRecordset);
+        } catch (const RtError&) {
+            return;   // no sqlite_sequence yet
+        }
+        const QByteArray n = t.name.toUtf8();
+        if (bindName)
+            sqlite3_bind_text(stmt, 1, n.constData(), int(n.size()), SQLITE_TRANSIENT);
+        if (sqlite3_step(stmt) == SQLITE_ROW && sqlite3_column_type(stmt, 0) != SQLITE_NULL)
+            highest = std::max<int64_t>(highest, sqlite3_column_int64(stmt, 0));
+        release(stmt);
+    };
+    readMax(QStringLiteral("SELECT seq FROM sqlite_sequence WHERE name = ?1"), true);
+    readMax(QStringLiteral("SELECT max(rowid) FROM %1").arg(quoteName(t.name)), false);
+    issuedCounters_[key] = highest + 1;
+    return highest + 1;
+}
+
+Variant Connection::defaultValue(const TableInfo& t, int column)
+{
+    const QString key = t.name.toLower();
+    auto& cache = defaults_[key];
+    if (auto it = cache.find(column); it != cache.end())
+        return *it;
+    const TableInfo::Column& c = t.columns[size_t(column)];
+    Variant value = Variant::Null();
+    if (!c.defaultSql.isEmpty()) {
+        sqlite3_stmt* stmt = acquire(QStringLiteral("SELECT ") + c.defaultSql, SrcRecordset);
+        if (sqlite3_step(stmt) == SQLITE_ROW)
+            value = FromStored(sqlite3_column_type(stmt, 0), sqlite3_column_int64(stmt, 0), sqlite3_column_double(stmt, 0),
+                               reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0)), sqlite3_column_bytes(stmt, 0),
+                               c.type);
+        release(stmt);
+    }
+    cache.insert(column, value);
+    return value;
+}
+
+void Connection::addUser(StatementUser* user)
+{
+    users_.push_back(user);
+}
+
+void Connection::removeUser(StatementUser* user)
+{
+    users_.erase(std::remove(users_.begin(), users_.end(), user), users_.end());
+}
+
+} // namespace dao::detail

@@ -1,0 +1,103 @@
+#pragma once
+
+#include "platform/dao/column_type.h"
+
+#include <QHash>
+#include <QString>
+
+#include <cstdint>
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace dao::detail {
+
+// A table's columns as the engine needs them for writing rows.
+struct TableInfo {
+    struct Column {
+        QString name;
+        ColumnType type;
+        QString defaultSql;   // "" when the column has no default
+        bool notNull = false;
+    };
+    QString name;             // as the schema spells it
+    std::vector<Column> columns;
+    int counterColumn = -1;   // the automatically numbered key, -1 when none
+    int columnIndex(const QString& column) const;
+};
+
+// Something holding a running statement on the connection (an open recordset).
+class StatementUser {
+public:
+    virtual ~StatementUser() = default;
+    // Read what is left and let go of the statement (before schema changes
+    // and rollbacks, which would disturb it).
+    virtual void finishReading() = 0;
+    // The connection closes: drop the statement, every later use fails.
+    virtual void detach() = 0;
+};
+
+// One open SQLite connection to a catalogue-format file.
+class Connection {
+public:
+    struct Options {
+        bool exclusive = false;
+        bool readOnly = false;
+        bool create = false;
+        bool fastWrites = true;   // WAL for exclusive read-write opens
+    };
+    // Opens the file (its header already checked by the caller, who hands
+    // over the locked descriptor).
+    Connection(const QString& path, int lockedFd, const Options& options);
+    ~Connection();
+    Connection(const Connection&) = delete;
+    Connection& operator=(const Connection&) = delete;
+
+    bool isOpen() const { return db_ != nullptr; }
+    sqlite3* db() const { return db_; }
+    const QString& path() const { return path_; }
+    bool readOnly() const { return options_.readOnly; }
+    void close();
+
+    // Prepared statements are kept for reuse; release puts one back.
+    sqlite3_stmt* acquire(const QString& sql, const QString& source);
+    void release(sqlite3_stmt* stmt);
+
+    // Runs a statement to its end; returns the rows it changed.
+    int run(const QString& sql, const QString& source);
+    void schemaChanged();
+    // Lets every open recordset read to its end and free its statement.
+    void finishReaders();
+
+    // Column information of a table; 3078 when there is no such table.
+    std::shared_ptr<const TableInfo> table(const QString& name);
+    // The counter value for a new row of a table: above every value handed
+    // out so far, stored or not.
+    int64_t nextCounter(const TableInfo& table);
+    // A column's default value, converted to its type.
+    Variant defaultValue(const TableInfo& table, int column);
+
+    void addUser(StatementUser* user);
+    void removeUser(StatementUser* user);
+
+    int transactionDepth = 0;
+    int recordsAffected = 0;
+
+private:
+    void finalizePool();
+
+    sqlite3* db_ = nullptr;
+    QString path_;
+    int lockFd_ = -1;
+    Options options_;
+    std::unordered_multimap<std::string, sqlite3_stmt*> pool_;
+    QHash<QString, std::shared_ptr<const TableInfo>> tables_;          // by lower-case name
+    QHash<QString, QHash<int, Variant>> defaults_;               // by lower-case table name
+    QHash<QString, int64_t> issuedCounters_;                    // by lower-case table name
+    std::vector<StatementUser*> users_;
+};
+
+} // namespace dao::detail

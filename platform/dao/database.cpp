@@ -1,0 +1,150 @@
+#include "platform/dao/dao.h"
+
+#include "platform/dao/fail.h"
+#include "platform/dao/impl.h"
+#include "platform/dao/sql_dialect.h"
+
+#include <sqlite3.h>
+
+namespace dao {
+
+using namespace detail;
+
+Database::Database(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
+
+Database::~Database()
+{
+    Close();
+}
+
+RecordsetPtr Database::OpenRecordset(const QString& source, int type, int options)
+{
+    Connection& c = *impl_->conn;
+    if (!c.isOpen())
+        Fail(err::ObjectInvalid, SrcDatabase);
+    DBEngine().setErrors({});
+    const Statement st = Translate(TableSource(source).value_or(source));
+    if (st.kind != Statement::Select)
+        Fail(err::InvalidSql, SrcDatabase);
+    const bool wantsUpdates = !(options & dbReadOnly) && !c.readOnly() && type != dbOpenSnapshot
+                              && type != dbOpenForwardOnly;
+    std::optional<SingleTableSelect> single;
+    if (wantsUpdates)
+        single = AsSingleTableSelect(st.sql);
+    if (single) {
+        // The rowid column only works on a real table; anything else is read-only.
+        try {
+            c.table(single->table);
+        } catch (const RtError&) {
+            single.reset();
+        }
+    }
+    std::unique_ptr<Recordset::Impl> impl;
+    if (single) {
+        try {
+            impl = std::make_unique<Recordset::Impl>(impl_->conn, source, single->sqlWithRowid, single->table);
+        } catch (const RtError&) {
+            impl.reset();
+        }
+    }
+    if (!impl)
+        impl = std::make_unique<Recordset::Impl>(impl_->conn, source, st.sql, QString());
+    DBEngine().setErrors({});   // a refused updatable form is no failure
+    return std::make_shared<Recordset>(std::move(impl));
+}
+
+void Database::Execute(const QString& sql, int)
+{
+    Connection& c = *impl_->conn;
+    if (!c.isOpen())
+        Fail(err::ObjectInvalid, SrcDatabase);
+    DBEngine().setErrors({});
+    const Statement st = Translate(sql);
+    if (st.kind == Statement::Select)
+        Fail(err::CannotExecuteSelect, SrcDatabase);
+    if (st.changesSchema())
+        c.finishReaders();
+    try {
+        c.recordsAffected = c.run(st.sql, SrcDatabase);
+    } catch (...) {
+        if (st.changesSchema())
+            c.schemaChanged();
+        throw;
+    }
+    if (st.changesSchema())
+        c.schemaChanged();
+}
+
+int Database::RecordsAffected() const
+{
+    return impl_->conn->recordsAffected;
+}
+
+void Database::BeginTrans()
+{
+    Connection& c = *impl_->conn;
+    if (!c.isOpen())
+        Fail(err::ObjectInvalid, SrcDatabase);
+    c.run(c.transactionDepth == 0 ? QStringLiteral("BEGIN") : QStringLiteral("SAVEPOINT t%1").arg(c.transactionDepth),
+          SrcDatabase);
+    ++c.transactionDepth;
+}
+
+void Database::CommitTrans()
+{
+    Connection& c = *impl_->conn;
+    if (!c.isOpen())
+        Fail(err::ObjectInvalid, SrcDatabase);
+    if (c.transactionDepth == 0)
+        Fail(err::NoTransaction, SrcDatabase);
+    const int level = --c.transactionDepth;
+    try {
+        c.run(level == 0 ? QStringLiteral("COMMIT") : QStringLiteral("RELEASE t%1").arg(level), SrcDatabase);
+    } catch (...) {
+        ++c.transactionDepth;
+        throw;
+    }
+}
+
+void Database::Rollback()
+{
+    Connection& c = *impl_->conn;
+    if (!c.isOpen())
+        Fail(err::ObjectInvalid, SrcDatabase);
+    if (c.transactionDepth == 0)
+        Fail(err::NoTransaction, SrcDatabase);
+    // A rollback would cut short any statement still being read.
+    c.finishReaders();
+    const int level = --c.transactionDepth;
+    if (level == 0) {
+        c.run(QStringLiteral("ROLLBACK"), SrcDatabase);
+    } else {
+        c.run(QStringLiteral("ROLLBACK TO t%1").arg(level), SrcDatabase);
+        c.run(QStringLiteral("RELEASE t%1").arg(level), SrcDatabase);
+    }
+    // The schema may have gone back too.
+    c.schemaChanged();
+}
+
+void Database::Close()
+{
+    if (impl_ && impl_->conn)
+        impl_->conn->close();
+}
+
+bool Database::IsOpen() const
+{
+    return impl_->conn && impl_->conn->isOpen();
+}
+
+QString Database::Name() const
+{
+    return impl_->name;
+}
+
+bool Database::Updatable() const
+{
+    return IsOpen() && !impl_->conn->readOnly();
+}
+
+} // namespace dao

@@ -1,0 +1,199 @@
+#include "platform/dao/dao.h"
+
+#include "platform/dao/fail.h"
+#include "platform/dao/file_header.h"
+#include "platform/dao/impl.h"
+#include "platform/sys/files.h"
+
+#include <sqlite3.h>
+
+#include <QFileInfo>
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace dao {
+
+using namespace detail;
+
+namespace {
+
+struct Fd {
+    int fd = -1;
+    ~Fd() { if (fd >= 0) ::close(fd); }
+    int release() { const int f = fd; fd = -1; return f; }
+};
+
+QByteArray readAt(int fd, qint64 offset, int n)
+{
+    QByteArray out(n, '\0');
+    qint64 got = 0;
+    while (got < n) {
+        const ssize_t r = ::pread(fd, out.data() + got, size_t(n - got), off_t(offset + got));
+        if (r <= 0)
+            break;
+        got += r;
+    }
+    out.truncate(int(got));
+    return out;
+}
+
+quint32 bigEndian(const QByteArray& b, int at, int bytes)
+{
+    quint32 v = 0;
+    for (int i = 0; i < bytes; ++i)
+        v = (v << 8) | quint8(b[at + i]);
+    return v;
+}
+
+// The SQLite part behind the header: empty, or a database header whose page
+// count the file can hold.
+bool databasePartLooksWhole(int fd, qint64 fileSize)
+{
+    if (fileSize == HeaderSize)
+        return true;
+    const QByteArray h = readAt(fd, HeaderSize, 100);
+    if (h.size() < 100 || std::memcmp(h.constData(), "SQLite format 3", 16) != 0)
+        return false;
+    quint32 pageSize = bigEndian(h, 16, 2);
+    if (pageSize == 1)
+        pageSize = 65536;
+    if (pageSize < 512 || (pageSize & (pageSize - 1)))
+        return false;
+    const quint32 pages = bigEndian(h, 28, 4);
+    const bool countValid = bigEndian(h, 24, 4) == bigEndian(h, 92, 4) && pages > 0;
+    const qint64 body = fileSize - HeaderSize;
+    if (countValid && body < qint64(pageSize) * pages)
+        return false;
+    return body >= qint64(pageSize);
+}
+
+// Opens and locks the file and checks its header; returns the locked descriptor.
+int openChecked(const QString& path, bool exclusive, bool readOnly, const QString& password)
+{
+    const QFileInfo info(path);
+    if (!info.exists() || info.isDir())
+        Fail(err::FileNotFound, SrcEngine, path);
+    const QByteArray native = QFile::encodeName(path);
+    Fd f;
+    f.fd = ::open(native.constData(), (readOnly ? O_RDONLY : O_RDWR) | O_CLOEXEC);
+    if (f.fd < 0)
+        Fail(err::CannotOpenFile, SrcEngine, path);
+    if (!readOnly && IsReadOnlyAttr(path))
+        Fail(err::CannotOpenFile, SrcEngine, path);
+    // The advisory lock keeps out other programs and other connections of
+    // this one, whatever SQLite's own locks do.
+    if (::flock(f.fd, (exclusive ? LOCK_EX : LOCK_SH) | LOCK_NB) != 0)
+        Fail(err::FileInUse, SrcEngine, path);
+    struct stat st {};
+    ::fstat(f.fd, &st);
+    const QByteArray page = readAt(f.fd, 0, HeaderSize);
+    const HeaderState state = CheckHeader(page, password);
+    if (state == HeaderState::NotThisFormat || !databasePartLooksWhole(f.fd, st.st_size))
+        Fail(err::UnrecognizedFormat, SrcEngine, path);
+    if (state == HeaderState::WrongPassword)
+        Fail(err::NotValidPassword, SrcEngine);
+    return f.release();
+}
+
+DatabasePtr makeDatabase(const QString& name, int fd, const Connection::Options& options)
+{
+    auto impl = std::make_unique<Database::Impl>();
+    impl->name = name;
+    impl->conn = std::make_shared<Connection>(QFileInfo(name).absoluteFilePath(), fd, options);
+    return std::make_shared<Database>(std::move(impl));
+}
+
+void writeWhole(const QString& path, qint64 offset, const QByteArray& bytes, bool create)
+{
+    const QByteArray native = QFile::encodeName(path);
+    Fd f;
+    f.fd = ::open(native.constData(), O_WRONLY | O_CLOEXEC | (create ? O_CREAT | O_EXCL : 0), 0644);
+    if (f.fd < 0)
+        Fail(create && errno == EEXIST ? err::DatabaseExists : err::CannotOpenFile, SrcEngine, path);
+    qint64 done = 0;
+    while (done < bytes.size()) {
+        const ssize_t w = ::pwrite(f.fd, bytes.constData() + done, size_t(bytes.size() - done), off_t(offset + done));
+        if (w <= 0)
+            Fail(err::DiskFull, SrcEngine);
+        done += w;
+    }
+    if (::fsync(f.fd) != 0)
+        Fail(err::DiskError, SrcEngine);
+}
+
+} // namespace
+
+Engine& DBEngine()
+{
+    static Engine engine;
+    return engine;
+}
+
+DatabasePtr Engine::OpenDatabase(const QString& name, bool exclusive, bool readOnly, const QString& connect)
+{
+    errors_.clear();
+    const int fd = openChecked(name, exclusive, readOnly, PasswordOf(connect));
+    Connection::Options options;
+    options.exclusive = exclusive;
+    options.readOnly = readOnly;
+    return makeDatabase(name, fd, options);
+}
+
+DatabasePtr Engine::CreateDatabase(const QString& name, const QString& locale, int)
+{
+    errors_.clear();
+    if (QFileInfo::exists(name))
+        Fail(err::DatabaseExists, SrcEngine);
+    const QString password = PasswordOf(locale);
+    writeWhole(name, 0, MakeHeader(password), true);
+    return OpenDatabase(name, true, false, QStringLiteral(";pwd=") + password);
+}
+
+void Engine::CompactDatabase(const QString& src, const QString& dst, const QString& dstLocale, int,
+                             const QString& srcConnect)
+{
+    errors_.clear();
+    if (QFileInfo::exists(dst))
+        Fail(err::DatabaseExists, SrcEngine);
+    const QString srcPassword = PasswordOf(srcConnect);
+    const QString dstPassword = PasswordOf(dstLocale);
+    const int fd = openChecked(src, true, false, srcPassword);
+    QByteArray header = readAt(fd, 0, HeaderSize);
+    Connection::Options options;
+    options.exclusive = true;
+    options.fastWrites = false;
+    Connection source(QFileInfo(src).absoluteFilePath(), fd, options);
+    bool written = false;
+    try {
+        sqlite3_stmt* stmt = source.acquire(QStringLiteral("VACUUM INTO ?1"), SrcEngine);
+        const QByteArray target = QFileInfo(dst).absoluteFilePath().toUtf8();
+        sqlite3_bind_text(stmt, 1, target.constData(), int(target.size()), SQLITE_TRANSIENT);
+        const int rc = sqlite3_step(stmt);
+        written = QFileInfo::exists(dst);
+        if (rc != SQLITE_DONE) {
+            sqlite3_reset(stmt);
+            FailSqlite(source.db(), rc, SrcEngine, {}, dst);
+        }
+        source.release(stmt);
+        source.close();
+        // The same password: the header page goes over as it is; another
+        // one gets a verifier of its own.
+        const bool sourceHasNone = CheckHeader(header, QString()) == HeaderState::Valid;
+        if (dstPassword != srcPassword || (sourceHasNone && !dstPassword.isEmpty()))
+            header = MakeHeader(dstPassword);
+        std::memcpy(header.data() + SignatureOffset, SignatureInUse, SignatureLength);
+        writeWhole(dst, 0, header, false);
+    } catch (...) {
+        source.close();
+        if (written)
+            QFile::remove(dst);
+        throw;
+    }
+}
+
+} // namespace dao

@@ -1,0 +1,72 @@
+#pragma once
+
+// The insides of Database and Recordset, shared by their source files.
+
+#include "platform/dao/connection.h"
+#include "platform/dao/dao.h"
+#include "platform/dao/row_store.h"
+
+#include <QHash>
+
+#include <optional>
+
+namespace dao {
+
+struct Database::Impl {
+    std::shared_ptr<detail::Connection> conn;
+    QString name;
+};
+
+struct FieldInfo {
+    QString name;          // as the recordset names it
+    QString table;         // source table ("" for an expression)
+    QString column;        // source column
+    detail::ColumnType type;
+    int tableColumn = -1;  // index in the updatable table's columns
+};
+
+struct Recordset::Impl : detail::StatementUser {
+    Impl(std::shared_ptr<detail::Connection> c, QString source, QString sql, QString table);
+    ~Impl() override;
+
+    void finishReading() override;
+    void detach() override;
+
+    void checkOpen() const;
+    void start();                         // (re)starts reading
+    bool fetchTo(int64_t row);            // reads rows until row is there; false past the end
+    void fetchAll();
+    bool deletedAt(int64_t row) const { return row < int64_t(deleted.size()) && deleted[size_t(row)]; }
+    int64_t firstLive(int64_t from);      // first row >= from not deleted, or -1
+    int64_t lastLiveBefore(int64_t from); // last row < from not deleted, or -1
+    bool empty();
+    int64_t currentRow();                 // 3021 / 3167 when there is none
+    Variant stored(int64_t row, int field) const;
+    Variant fieldValue(int field);
+    void setFieldValue(int field, const Variant& value);
+    int fieldIndex(const QString& name) const;
+    void dropPending() { editMode = dbEditNone; buffer.clear(); }
+
+    std::shared_ptr<detail::Connection> conn;
+    QString source;
+    QString sql;
+    QString table;                        // the one table of an updatable set, "" otherwise
+    std::shared_ptr<const detail::TableInfo> tableInfo;
+    sqlite3_stmt* stmt = nullptr;
+    bool done = false;                    // the statement has given every row
+    bool open = true;
+    int firstColumn = 0;                  // 1 when column 0 is the rowid
+    std::vector<FieldInfo> fields;
+    QHash<QString, int> byName;           // lower-case name -> field
+    detail::RowStore rows;
+    std::vector<int64_t> rowids;
+    std::vector<bool> deleted;
+    int64_t pos = 0;                      // -1 before the first row
+    int editMode = dbEditNone;
+    std::vector<std::optional<Variant>> buffer;
+    int64_t newCounter = 0;
+    QString filter;
+    QString sort;
+};
+
+} // namespace dao

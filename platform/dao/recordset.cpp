@@ -1,0 +1,493 @@
+#include "platform/dao/dao.h"
+
+#include "platform/dao/fail.h"
+#include "platform/dao/impl.h"
+
+#include <sqlite3.h>
+
+namespace dao {
+
+using namespace detail;
+
+namespace {
+
+QString quoteName(const QString& name)
+{
+    QString n = name;
+    n.replace(QLatin1Char('"'), QLatin1String("\"\""));
+    return QLatin1Char('"') + n + QLatin1Char('"');
+}
+
+QString utf8(const char* p)
+{
+    return p ? QString::fromUtf8(p) : QString();
+}
+
+} // namespace
+
+// ---- Impl ------------------------------------------------------------------
+
+Recordset::Impl::Impl(std::shared_ptr<Connection> c, QString source_, QString sql_, QString table_)
+    : conn(std::move(c)), source(std::move(source_)), sql(std::move(sql_)), table(std::move(table_))
+{
+    if (!table.isEmpty())
+        tableInfo = conn->table(table);
+    stmt = conn->acquire(sql, SrcDatabase);
+    firstColumn = table.isEmpty() ? 0 : 1;
+    const int count = sqlite3_column_count(stmt);
+    QHash<QString, int> seen;
+    for (int i = firstColumn; i < count; ++i) {
+        FieldInfo f;
+        f.table = utf8(sqlite3_column_table_name(stmt, i));
+        f.column = utf8(sqlite3_column_origin_name(stmt, i));
+        f.name = utf8(sqlite3_column_name(stmt, i));
+        f.type = ParseDeclaredType(sqlite3_column_decltype(stmt, i));
+        if (tableInfo) {
+            if (f.table.compare(tableInfo->name, Qt::CaseInsensitive) != 0 && !f.table.isEmpty()) {
+                conn->release(stmt);
+                stmt = nullptr;
+                Fail(err::ReadOnly, SrcDatabase);   // caller falls back to a read-only set
+            }
+            f.tableColumn = f.table.isEmpty() ? -1 : tableInfo->columnIndex(f.column);
+            if (f.tableColumn >= 0)
+                f.type = tableInfo->columns[size_t(f.tableColumn)].type;
+        }
+        ++seen[f.name.toLower()];
+        fields.push_back(f);
+    }
+    // A name that occurs more than once is known by its table's name too.
+    for (size_t i = 0; i < fields.size(); ++i) {
+        FieldInfo& f = fields[i];
+        const bool shared = seen.value(f.name.toLower()) > 1;
+        if (shared && !f.table.isEmpty())
+            f.name = f.table + QLatin1Char('.') + f.column;
+        if (!byName.contains(f.name.toLower()))
+            byName.insert(f.name.toLower(), int(i));
+        if (!f.table.isEmpty()) {
+            const QString qualified = (f.table + QLatin1Char('.') + f.column).toLower();
+            if (!byName.contains(qualified))
+                byName.insert(qualified, int(i));
+        }
+    }
+    conn->addUser(this);
+}
+
+Recordset::Impl::~Impl()
+{
+    if (conn) {
+        conn->removeUser(this);
+        if (stmt)
+            conn->release(stmt);
+    }
+}
+
+void Recordset::Impl::finishReading()
+{
+    fetchAll();
+}
+
+void Recordset::Impl::detach()
+{
+    if (stmt)
+        sqlite3_finalize(stmt);
+    stmt = nullptr;
+    open = false;
+    conn->removeUser(this);
+}
+
+void Recordset::Impl::checkOpen() const
+{
+    if (!open || !conn->isOpen())
+        Fail(err::ObjectInvalid, SrcRecordset);
+}
+
+void Recordset::Impl::start()
+{
+    if (stmt)
+        sqlite3_reset(stmt);
+    else
+        stmt = conn->acquire(sql, SrcRecordset);
+    done = false;
+    rows.clear();
+    rowids.clear();
+    deleted.clear();
+    pos = 0;
+    dropPending();
+}
+
+bool Recordset::Impl::fetchTo(int64_t row)
+{
+    while (rows.size() <= row && !done) {
+        const int rc = sqlite3_step(stmt);
+        if (rc == SQLITE_ROW) {
+            if (firstColumn)
+                rowids.push_back(sqlite3_column_int64(stmt, 0));
+            rows.append(stmt, firstColumn, int(fields.size()));
+            deleted.push_back(false);
+        } else {
+            done = true;
+            // Release the read so that writes and schema changes meet no
+            // statement in progress.
+            sqlite3_reset(stmt);
+            if (rc != SQLITE_DONE)
+                FailSqlite(conn->db(), rc, SrcRecordset, sql);
+        }
+    }
+    return row < rows.size();
+}
+
+void Recordset::Impl::fetchAll()
+{
+    if (stmt && !done)
+        fetchTo(INT64_MAX);
+}
+
+int64_t Recordset::Impl::firstLive(int64_t from)
+{
+    for (int64_t r = std::max<int64_t>(from, 0); fetchTo(r); ++r)
+        if (!deletedAt(r))
+            return r;
+    return -1;
+}
+
+int64_t Recordset::Impl::lastLiveBefore(int64_t from)
+{
+    for (int64_t r = std::min<int64_t>(from, rows.size()) - 1; r >= 0; --r)
+        if (!deletedAt(r))
+            return r;
+    return -1;
+}
+
+bool Recordset::Impl::empty()
+{
+    return firstLive(0) < 0 && lastLiveBefore(rows.size()) < 0;
+}
+
+int64_t Recordset::Impl::currentRow()
+{
+    checkOpen();
+    if (pos < 0 || !fetchTo(pos))
+        Fail(err::NoCurrentRecord, SrcRecordset);
+    if (deletedAt(pos))
+        Fail(err::RecordDeleted, SrcRecordset);
+    return pos;
+}
+
+Variant Recordset::Impl::stored(int64_t row, int field) const
+{
+    const RowStore::Cell c = rows.cell(row, field);
+    return FromStored(c.storageClass, c.i, c.d, c.text, c.bytes, fields[size_t(field)].type);
+}
+
+Variant Recordset::Impl::fieldValue(int field)
+{
+    checkOpen();
+    if (editMode != dbEditNone && buffer[size_t(field)])
+        return *buffer[size_t(field)];
+    if (editMode == dbEditAdd) {
+        const FieldInfo& f = fields[size_t(field)];
+        if (f.tableColumn < 0)
+            return Variant::Null();
+        if (f.tableColumn == tableInfo->counterColumn)
+            return Variant(int64_t(newCounter));
+        return conn->defaultValue(*tableInfo, f.tableColumn);
+    }
+    return stored(currentRow(), field);
+}
+
+void Recordset::Impl::setFieldValue(int field, const Variant& value)
+{
+    checkOpen();
+    const FieldInfo& f = fields[size_t(field)];
+    if (editMode == dbEditNone)
+        Fail(err::UpdateWithoutEdit, SrcField);
+    if (f.tableColumn < 0 || f.type.counter)
+        Fail(err::FieldCannotBeUpdated, SrcField);
+    buffer[size_t(field)] = ToColumn(value, f.type);
+}
+
+int Recordset::Impl::fieldIndex(const QString& name) const
+{
+    const auto it = byName.constFind(name.toLower());
+    if (it == byName.constEnd())
+        Fail(err::ItemNotFound, SrcRecordset);
+    return *it;
+}
+
+// ---- Recordset -------------------------------------------------------------
+
+Recordset::Recordset(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
+
+Recordset::~Recordset() = default;
+
+bool Recordset::Eof()
+{
+    Impl& r = *impl_;
+    r.checkOpen();
+    if (r.pos < 0)
+        return r.empty();
+    return !r.fetchTo(r.pos);
+}
+
+bool Recordset::Bof()
+{
+    Impl& r = *impl_;
+    r.checkOpen();
+    return r.pos < 0 || r.empty();
+}
+
+void Recordset::MoveFirst()
+{
+    Impl& r = *impl_;
+    r.checkOpen();
+    r.dropPending();
+    const int64_t first = r.firstLive(0);
+    if (first < 0)
+        Fail(err::NoCurrentRecord, SrcRecordset);
+    r.pos = first;
+}
+
+void Recordset::MoveLast()
+{
+    Impl& r = *impl_;
+    r.checkOpen();
+    r.dropPending();
+    r.fetchAll();
+    const int64_t last = r.lastLiveBefore(r.rows.size());
+    if (last < 0)
+        Fail(err::NoCurrentRecord, SrcRecordset);
+    r.pos = last;
+}
+
+void Recordset::MoveNext()
+{
+    Impl& r = *impl_;
+    if (Eof())
+        Fail(err::NoCurrentRecord, SrcRecordset);
+    r.dropPending();
+    const int64_t next = r.firstLive(r.pos + 1);
+    r.pos = next < 0 ? r.rows.size() : next;
+}
+
+void Recordset::MovePrevious()
+{
+    Impl& r = *impl_;
+    if (Bof())
+        Fail(err::NoCurrentRecord, SrcRecordset);
+    r.dropPending();
+    r.pos = r.lastLiveBefore(r.pos);
+}
+
+int32_t Recordset::RecordCount()
+{
+    Impl& r = *impl_;
+    r.checkOpen();
+    r.fetchTo(std::max<int64_t>(r.pos, 0));
+    int64_t n = 0;
+    for (int64_t i = 0; i < r.rows.size(); ++i)
+        n += r.deletedAt(i) ? 0 : 1;
+    return int32_t(n);
+}
+
+void Recordset::AddNew()
+{
+    Impl& r = *impl_;
+    r.checkOpen();
+    if (!r.tableInfo)
+        Fail(err::ReadOnly, SrcRecordset);
+    r.buffer.assign(r.fields.size(), std::nullopt);
+    r.newCounter = r.tableInfo->counterColumn >= 0 ? r.conn->nextCounter(*r.tableInfo) : 0;
+    r.editMode = dbEditAdd;
+}
+
+void Recordset::Edit()
+{
+    Impl& r = *impl_;
+    r.checkOpen();
+    if (!r.tableInfo)
+        Fail(err::ReadOnly, SrcRecordset);
+    r.currentRow();
+    r.buffer.assign(r.fields.size(), std::nullopt);
+    r.editMode = dbEditInProgress;
+}
+
+void Recordset::Update()
+{
+    Impl& r = *impl_;
+    r.checkOpen();
+    if (r.editMode == dbEditNone)
+        Fail(err::UpdateWithoutEdit, SrcRecordset);
+    const TableInfo& t = *r.tableInfo;
+    QStringList columns;
+    std::vector<Variant> values;
+    for (size_t i = 0; i < r.fields.size(); ++i) {
+        if (r.buffer[i] && r.fields[i].tableColumn >= 0) {
+            columns << quoteName(t.columns[size_t(r.fields[i].tableColumn)].name);
+            values.push_back(*r.buffer[i]);
+        }
+    }
+    QString sql;
+    if (r.editMode == dbEditAdd) {
+        if (t.counterColumn >= 0) {
+            columns.prepend(quoteName(t.columns[size_t(t.counterColumn)].name));
+            values.insert(values.begin(), Variant(int64_t(r.newCounter)));
+        }
+        QStringList marks;
+        for (size_t i = 0; i < values.size(); ++i)
+            marks << QStringLiteral("?%1").arg(i + 1);
+        sql = columns.isEmpty() ? QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(quoteName(t.name))
+                                : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                                      .arg(quoteName(t.name), columns.join(QLatin1Char(',')), marks.join(QLatin1Char(',')));
+    } else {
+        if (columns.isEmpty()) {
+            r.dropPending();
+            return;
+        }
+        QStringList sets;
+        for (qsizetype i = 0; i < columns.size(); ++i)
+            sets << QStringLiteral("%1 = ?%2").arg(columns[i]).arg(i + 1);
+        sql = QStringLiteral("UPDATE %1 SET %2 WHERE rowid = ?%3")
+                  .arg(quoteName(t.name), sets.join(QLatin1Char(',')))
+                  .arg(values.size() + 1);
+    }
+    sqlite3_stmt* stmt = r.conn->acquire(sql, SrcRecordset);
+    for (size_t i = 0; i < values.size(); ++i)
+        BindValue(stmt, int(i) + 1, values[i]);
+    if (r.editMode == dbEditInProgress)
+        sqlite3_bind_int64(stmt, int(values.size()) + 1, r.rowids[size_t(r.pos)]);
+    const int rc = sqlite3_step(stmt);
+    if (rc != SQLITE_DONE) {
+        sqlite3_reset(stmt);
+        r.conn->release(stmt);
+        FailSqlite(r.conn->db(), rc, SrcRecordset, sql);   // the pending row stays
+    }
+    const int changed = sqlite3_changes(r.conn->db());
+    r.conn->release(stmt);
+    if (changed == 0)
+        Fail(err::RecordDeleted, SrcRecordset);   // the row went away meanwhile
+    if (r.editMode == dbEditInProgress) {
+        std::vector<Variant> cells;
+        cells.reserve(r.fields.size());
+        for (size_t i = 0; i < r.fields.size(); ++i)
+            cells.push_back(r.buffer[i] ? *r.buffer[i] : r.stored(r.pos, int(i)));
+        r.rows.replace(r.pos, cells);
+    }
+    r.dropPending();
+}
+
+void Recordset::CancelUpdate()
+{
+    Impl& r = *impl_;
+    r.checkOpen();
+    if (r.editMode == dbEditNone)
+        Fail(err::UpdateWithoutEdit, SrcRecordset);
+    r.dropPending();
+}
+
+void Recordset::Delete()
+{
+    Impl& r = *impl_;
+    r.checkOpen();
+    if (!r.tableInfo)
+        Fail(err::ReadOnly, SrcRecordset);
+    const int64_t row = r.currentRow();
+    r.dropPending();
+    sqlite3_stmt* stmt = r.conn->acquire(QStringLiteral("DELETE FROM %1 WHERE rowid = ?1").arg(quoteName(r.tableInfo->name)),
+                                         SrcRecordset);
+    sqlite3_bind_int64(stmt, 1, r.rowids[size_t(row)]);
+    const int rc = sqlite3_step(stmt);
+    if (rc != SQLITE_DONE) {
+        sqlite3_reset(stmt);
+        r.conn->release(stmt);
+        FailSqlite(r.conn->db(), rc, SrcRecordset);
+    }
+    r.conn->release(stmt);
+    r.deleted[size_t(row)] = true;
+}
+
+int Recordset::EditMode() const
+{
+    return impl_->editMode;
+}
+
+bool Recordset::Updatable() const
+{
+    return impl_->tableInfo != nullptr && impl_->open;
+}
+
+void Recordset::Requery()
+{
+    Impl& r = *impl_;
+    r.checkOpen();
+    r.start();
+}
+
+QString Recordset::Filter() const { return impl_->filter; }
+void Recordset::setFilter(const QString& text) { impl_->filter = text; }
+QString Recordset::Sort() const { return impl_->sort; }
+void Recordset::setSort(const QString& text) { impl_->sort = text; }
+
+Field Recordset::Fields(const QString& name)
+{
+    impl_->checkOpen();
+    return Field(shared_from_this(), impl_->fieldIndex(name));
+}
+
+Field Recordset::Fields(int index)
+{
+    impl_->checkOpen();
+    if (index < 0 || index >= int(impl_->fields.size()))
+        Fail(err::ItemNotFound, SrcRecordset);
+    return Field(shared_from_this(), index);
+}
+
+int Recordset::FieldCount() const
+{
+    return int(impl_->fields.size());
+}
+
+QString Recordset::Name() const
+{
+    return impl_->source;
+}
+
+void Recordset::Close()
+{
+    Impl& r = *impl_;
+    if (!r.open)
+        return;
+    if (r.stmt)
+        r.conn->release(r.stmt);
+    r.stmt = nullptr;
+    r.open = false;
+    r.conn->removeUser(&r);
+}
+
+bool Recordset::IsOpen() const
+{
+    return impl_->open && impl_->conn->isOpen();
+}
+
+// ---- Field -----------------------------------------------------------------
+
+Variant Field::Value() const
+{
+    return owner_->impl().fieldValue(index_);
+}
+
+void Field::setValue(const Variant& value)
+{
+    owner_->impl().setFieldValue(index_, value);
+}
+
+QString Field::Name() const { return owner_->impl().fields[size_t(index_)].name; }
+QString Field::SourceTable() const { return owner_->impl().fields[size_t(index_)].table; }
+QString Field::SourceField() const { return owner_->impl().fields[size_t(index_)].column; }
+int Field::Type() const
+{
+    const int t = owner_->impl().fields[size_t(index_)].type.type;
+    return t ? t : dbText;
+}
+int Field::Size() const { return FieldSize(owner_->impl().fields[size_t(index_)].type); }
+
+} // namespace dao

@@ -1,0 +1,215 @@
+#include "dao_test_db.h"
+
+#include "platform/dao/text_rules.h"
+
+#include <gtest/gtest.h>
+
+using namespace dao;
+
+namespace {
+
+// The names of item rows a statement returns, in order.
+QStringList names(Database& db, const QString& sql)
+{
+    QStringList out;
+    RecordsetPtr rs = db.OpenRecordset(sql);
+    while (!rs->Eof()) {
+        out << CStr(rs->Fields(QStringLiteral("name")));
+        rs->MoveNext();
+    }
+    return out;
+}
+
+QString literal(const QString& text)
+{
+    QString t = text;
+    t.replace(QLatin1Char('\''), QLatin1String("''"));
+    return QLatin1Char('\'') + t + QLatin1Char('\'');
+}
+
+} // namespace
+
+TEST(Like, PatternLanguage)
+{
+    struct Case {
+        const char* pattern;
+        const char* value;
+        bool match;
+    };
+    const Case cases[] = {
+        {"*Rock*", "Classic rock ballads", true},
+        {"Rock", "rock", true},
+        {"Rock", "Rock ", false},          // the whole text must match
+        {"R?ck", "Rack", true},
+        {"R?ck", "Rck", false},
+        {"Track #", "Track 7", true},
+        {"Track #", "Track x", false},
+        {"[a-c]at", "Bat", true},
+        {"[a-c]at", "Rat", false},
+        {"[!a-c]at", "Rat", true},
+        {"[!a-c]at", "cat", false},
+        {"[xyz]", "Y", true},
+        {"100%", "100%", true},            // % and _ stand for themselves
+        {"100%", "1000", false},
+        {"a_b", "a_b", true},
+        {"a_b", "axb", false},
+        {"[*]*", "*star", true},
+        {"[*]*", "star", false},
+        {"*[?]", "why?", true},
+        {"ÉTÉ*", "été indien", true},      // case folds beyond ASCII
+        {"*e*", "café", false},            // an accent is not its base letter
+        {"a*b*c", "aXbYbZc", true},
+        {"a*b*c", "aXbYbZ", false},
+        {"*", "", true},
+        {"", "", true},
+        {"?", "", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.pattern) + " / " + c.value);
+        detail::LikePattern p;
+        ASSERT_TRUE(detail::LikePattern::Parse(QString::fromUtf8(c.pattern), p));
+        EXPECT_EQ(p.Matches(QString::fromUtf8(c.value)), c.match);
+    }
+}
+
+TEST(Like, WorksInStatementsAndKeepsNulCharacters)
+{
+    TestDb t;
+    RecordsetPtr rs = t.db->OpenRecordset(QStringLiteral("item"));
+    for (const QString& n : {QStringLiteral("Queen"), QStringLiteral("queens"), QStringLiteral("50% off"),
+                             QStringLiteral("Track 9"), QString(QChar(0)) + QStringLiteral("x")}) {
+        rs->AddNew();
+        rs->Fields(QStringLiteral("name")) = Variant(n);
+        rs->Update();
+    }
+    EXPECT_EQ(names(*t.db, QStringLiteral("select name from item where name like 'QUEEN*' order by id")),
+              (QStringList{QStringLiteral("Queen"), QStringLiteral("queens")}));
+    EXPECT_EQ(names(*t.db, QStringLiteral("select name from item where name like '*%*'")), QStringList{QStringLiteral("50% off")});
+    EXPECT_EQ(names(*t.db, QStringLiteral("select name from item where name like '* #'")), QStringList{QStringLiteral("Track 9")});
+    EXPECT_EQ(names(*t.db, QStringLiteral("select name from item where name like '?x'")).size(), 1);
+}
+
+TEST(Like, UnbalancedBracketIsRefusedEvenWithoutRows)
+{
+    TestDb t;
+    // No row is ever tested, yet the statement is refused.
+    try {
+        t.db->OpenRecordset(QStringLiteral("select * from item where name like '*[ab*'"));
+        ADD_FAILURE();
+    } catch (const RtError& e) {
+        EXPECT_EQ(e.number(), err::QueryExpressionSyntax);
+        EXPECT_EQ(e.description(), QStringLiteral("Syntax error in query expression 'name like '*[ab*''."));
+    }
+    EXPECT_EQ(EngineErrorOf([&] { t.db->Execute(QStringLiteral("DELETE FROM item WHERE name LIKE '['")); }),
+              err::QueryExpressionSyntax);
+    // A pattern that comes from a column is checked when a row meets it.
+    t.db->Execute(QStringLiteral("INSERT INTO item (name, note) VALUES ('a', '[a')"));
+    RecordsetPtr rs = t.db->OpenRecordset(QStringLiteral("select * from item where name like note"));
+    EXPECT_EQ(EngineErrorOf([&] { rs->Eof(); }), err::QueryExpressionSyntax);
+}
+
+TEST(TextOrder, ComparesWithoutCaseButWithAccentsAndBlanks)
+{
+    TestDb t;
+    for (const char* n : {"eve", "Ève", "ÈVE", "Eve ", "eva", "ewe", "Zoë", "zoe"})
+        t.db->Execute(QStringLiteral("INSERT INTO item (name) VALUES (%1)").arg(literal(QString::fromUtf8(n))));
+    EXPECT_EQ(names(*t.db, QStringLiteral("select name from item where name = 'EVE'")), QStringList{QStringLiteral("eve")});
+    EXPECT_EQ(names(*t.db, QStringLiteral("select name from item where name = 'ève' order by id")),
+              (QStringList{QString::fromUtf8("Ève"), QString::fromUtf8("ÈVE")}));
+    // Accented letters sort next to their base letter, not after z.
+    const QStringList sorted = names(*t.db, QStringLiteral("select name from item order by name, id"));
+    EXPECT_EQ(sorted, (QStringList{QStringLiteral("eva"), QStringLiteral("eve"), QString::fromUtf8("Ève"),
+                                   QString::fromUtf8("ÈVE"), QStringLiteral("Eve "), QStringLiteral("ewe"),
+                                   QStringLiteral("zoe"), QString::fromUtf8("Zoë")}));
+}
+
+TEST(Dialect, TrueAndFalseAreStoredAsTheEngineStoresThem)
+{
+    TestDb t;
+    t.db->Execute(QStringLiteral("INSERT INTO item (name, flag) VALUES ('yes', True)"));
+    t.db->Execute(QStringLiteral("INSERT INTO item (name, flag) VALUES ('no', False)"));
+    t.db->Execute(QStringLiteral("INSERT INTO item (name) VALUES ('default')"));
+    t.db->Execute(QStringLiteral("INSERT INTO item (name, note) VALUES ('text', 'True')"));
+    EXPECT_EQ(names(*t.db, QStringLiteral("select name from item where flag = True order by id")),
+              (QStringList{QStringLiteral("yes"), QStringLiteral("default"), QStringLiteral("text")}));
+    EXPECT_EQ(names(*t.db, QStringLiteral("select name from item where flag = -1 and note = 'True'")),
+              QStringList{QStringLiteral("text")});
+    RecordsetPtr rs = t.db->OpenRecordset(QStringLiteral("select flag from item where name = 'no'"));
+    EXPECT_EQ(rs->Fields(QStringLiteral("flag")).Value(), Variant(false));
+    EXPECT_EQ(rs->Fields(QStringLiteral("flag")).Type(), dbBoolean);
+}
+
+TEST(Dialect, OtherStatementFormsOfTheDialect)
+{
+    TestDb t;
+    t.db->Execute(QStringLiteral("INSERT INTO item (name, day) VALUES (\"dated\", #12/31/1999#)"));
+    t.db->Execute(QStringLiteral("INSERT INTO item (name, day) VALUES ('iso', #2000-01-01#)"));
+    RecordsetPtr rs = t.db->OpenRecordset(QStringLiteral("select * from item where day < #1/1/2000# "));
+    ASSERT_FALSE(rs->Eof());
+    EXPECT_EQ(CStr(rs->Fields(QStringLiteral("name"))), QStringLiteral("dated"));
+    EXPECT_EQ(rs->Fields(QStringLiteral("day")).Value().toDate(), QDate(1999, 12, 31));
+    t.db->Execute(QStringLiteral("DELETE * FROM item WHERE name = 'iso'"));
+    EXPECT_EQ(t.db->RecordsAffected(), 1);
+    t.db->Execute(QStringLiteral("DELETE item.* FROM item"));
+    EXPECT_EQ(t.db->RecordsAffected(), 1);
+}
+
+TEST(Dialect, TextSizesAreKeptAndEnforcedOnEveryWrite)
+{
+    TestDb t;
+    t.db->Execute(QStringLiteral("ALTER TABLE item ADD COLUMN extra TEXT (4)"));
+    t.db->Execute(QStringLiteral("ALTER TABLE item ADD COLUMN story MEMO"));
+    RecordsetPtr rs = t.db->OpenRecordset(QStringLiteral("select name, extra, story, note, qty from item"));
+    EXPECT_EQ(rs->Fields(QStringLiteral("name")).Size(), 10);
+    EXPECT_EQ(rs->Fields(QStringLiteral("extra")).Size(), 4);
+    EXPECT_EQ(rs->Fields(QStringLiteral("story")).Type(), dbMemo);
+    EXPECT_EQ(rs->Fields(QStringLiteral("note")).Size(), 0);
+    EXPECT_EQ(rs->Fields(QStringLiteral("qty")).Type(), dbByte);
+    try {
+        t.db->Execute(QStringLiteral("INSERT INTO item (name) VALUES ('12345678901')"));
+        ADD_FAILURE();
+    } catch (const RtError& e) {
+        EXPECT_EQ(e.number(), err::FieldTooSmall);
+        EXPECT_EQ(e.description(), QStringLiteral("The field is too small to accept the amount of data you attempted "
+                                                  "to add. Try inserting or pasting less data."));
+    }
+    EXPECT_EQ(EngineErrorOf([&] { t.db->Execute(QStringLiteral("INSERT INTO item (extra) VALUES ('abcde')")); }),
+              err::FieldTooSmall);
+    // Ten characters fit, however many bytes they take.
+    EXPECT_NO_THROW(t.db->Execute(QString::fromUtf8("INSERT INTO item (name, story) VALUES ('ÄÖÜäöüßéèê', '00123')")));
+    RecordsetPtr back = t.db->OpenRecordset(QStringLiteral("select story from item"));
+    EXPECT_EQ(back->Fields(QStringLiteral("story")).Value(), Variant("00123"));   // a memo stays text
+}
+
+TEST(Dialect, FailuresCarryTheEngineNumbers)
+{
+    TestDb t;
+    struct Case {
+        const char* sql;
+        int error;
+    };
+    const Case cases[] = {
+        {"select * from nowhere", err::InputTableNotFound},
+        {"select nosuchcolumn from item", err::TooFewParameters},
+        {"select * form item", err::QueryExpressionSyntax},
+        {"INSERT INTO item VALUES (", err::InsertSyntax},
+        {"UPDATE item SET = 1", err::UpdateSyntax},
+        {"ALTER TABLE item ADD COLUMN name TEXT(5)", err::FieldDefinedTwice},
+        {"frobnicate the table", err::InvalidSql},
+        {"DELETE FROM item; DROP TABLE item", err::CharactersAfterEnd},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.sql);
+        const QString sql = QString::fromUtf8(c.sql);
+        const int got = EngineErrorOf([&] {
+            if (sql.startsWith(QLatin1String("select")))
+                t.db->OpenRecordset(sql);
+            else
+                t.db->Execute(sql);
+        });
+        EXPECT_EQ(got, c.error);
+        ASSERT_FALSE(DBEngine().Errors().empty());
+        EXPECT_EQ(DBEngine().Errors()[0].Number, c.error);
+    }
+    EXPECT_EQ(EngineErrorOf([&] { t.db->Execute(QStringLiteral("select * from item")); }), err::CannotExecuteSelect);
+}

@@ -1,0 +1,342 @@
+#include "dao_test_db.h"
+
+#include <gtest/gtest.h>
+
+using namespace dao;
+
+namespace {
+
+QString name(Recordset& rs)
+{
+    return CStr(rs.Fields(QStringLiteral("name")));
+}
+
+} // namespace
+
+TEST(Navigation, EmptySetHasNoCurrentRecord)
+{
+    TestDb t;
+    RecordsetPtr rs = t.db->OpenRecordset(QStringLiteral("select * from item"));
+    EXPECT_TRUE(rs->Eof());
+    EXPECT_TRUE(rs->Bof());
+    EXPECT_EQ(rs->RecordCount(), 0);
+    for (auto step : {&Recordset::MoveFirst, &Recordset::MoveLast, &Recordset::MoveNext, &Recordset::MovePrevious,
+                      &Recordset::Edit, &Recordset::Delete}) {
+        try {
+            ((*rs).*step)();
+            ADD_FAILURE();
+        } catch (const RtError& e) {
+            EXPECT_EQ(e.number(), err::NoCurrentRecord);
+            EXPECT_EQ(e.description(), QStringLiteral("No current record."));
+        }
+    }
+    EXPECT_EQ(EngineErrorOf([&] { rs->Fields(QStringLiteral("name")).Value(); }), err::NoCurrentRecord);
+}
+
+TEST(Navigation, WalksBothWaysAndCountsRowsAsTheyAreReached)
+{
+    TestDb t;
+    t.addItems(5);
+    RecordsetPtr rs = t.db->OpenRecordset(QStringLiteral("select * from item order by id"));
+    EXPECT_FALSE(rs->Bof());
+    EXPECT_EQ(rs->RecordCount(), 1);
+    rs->MoveNext();
+    rs->MoveNext();
+    EXPECT_EQ(name(*rs), QStringLiteral("n3"));
+    EXPECT_EQ(rs->RecordCount(), 3);
+    rs->MoveLast();
+    EXPECT_EQ(rs->RecordCount(), 5);
+    EXPECT_EQ(name(*rs), QStringLiteral("n5"));
+    rs->MoveNext();
+    EXPECT_TRUE(rs->Eof());
+    EXPECT_EQ(EngineErrorOf([&] { rs->MoveNext(); }), err::NoCurrentRecord);
+    rs->MovePrevious();
+    EXPECT_EQ(name(*rs), QStringLiteral("n5"));
+    rs->MoveFirst();
+    rs->MovePrevious();
+    EXPECT_TRUE(rs->Bof());
+    EXPECT_FALSE(rs->Eof());
+    rs->MoveNext();
+    EXPECT_EQ(name(*rs), QStringLiteral("n1"));
+}
+
+TEST(Navigation, RowsAreReadOnlyWhenReached)
+{
+    TestDb t;
+    t.db->Execute(QStringLiteral("INSERT INTO item (name, note) VALUES ('good', 'g*')"));
+    t.db->Execute(QStringLiteral("INSERT INTO item (name, note) VALUES ('bad', 'b[')"));
+    // The second row's pattern is malformed: only reaching that row can fail.
+    RecordsetPtr rs = t.db->OpenRecordset(QStringLiteral("select * from item where name like note order by id"));
+    EXPECT_EQ(name(*rs), QStringLiteral("good"));
+    EXPECT_EQ(EngineErrorOf([&] { rs->MoveNext(); }), err::QueryExpressionSyntax);
+}
+
+TEST(Fields, JoinedColumnsAreNamedByTheirTableWhenNamesRepeat)
+{
+    TestDb t;
+    t.db->Execute(QStringLiteral("INSERT INTO item (id, name) VALUES (7, 'seven')"));
+    t.db->Execute(QStringLiteral("INSERT INTO part VALUES (7, 1, 'first part')"));
+    RecordsetPtr rs = t.db->OpenRecordset(QStringLiteral("select * from item, part where item.id = part.item"));
+    EXPECT_EQ(rs->Fields(QStringLiteral("item.name")).Value(), Variant("seven"));
+    EXPECT_EQ(rs->Fields(QStringLiteral("PART.NAME")).Value(), Variant("first part"));
+    EXPECT_EQ(rs->Fields(QStringLiteral("Part.Name")).Name(), QStringLiteral("part.name"));
+    EXPECT_EQ(CLng(rs->Fields(QStringLiteral("ID"))), 7);   // unique: the bare name
+    EXPECT_EQ(CLng(rs->Fields(QStringLiteral("item.id"))), 7);
+    try {
+        rs->Fields(QStringLiteral("name"));   // ambiguous
+        ADD_FAILURE();
+    } catch (const RtError& e) {
+        EXPECT_EQ(e.number(), err::ItemNotFound);
+        EXPECT_EQ(e.description(), QStringLiteral("Item not found in this collection."));
+    }
+    EXPECT_FALSE(rs->Updatable());
+    EXPECT_EQ(EngineErrorOf([&] { rs->Edit(); }), err::ReadOnly);
+}
+
+TEST(Fields, ValuesAreConvertedToTheColumnOrRefused)
+{
+    TestDb t;
+    RecordsetPtr rs = t.db->OpenRecordset(QStringLiteral("item"));
+    struct Case {
+        const char* field;
+        Variant value;
+        int error;          // 0: accepted
+        Variant stored;     // as read back
+    };
+    const Case cases[] = {
+        {"qty", Variant("12"), 0, Variant(uint8_t(12))},
+        {"qty", Variant(2.5), 0, Variant(uint8_t(2))},              // halves to even
+        {"qty", Variant(""), err::DataTypeConversion, {}},
+        {"qty", Variant(int32_t(256)), err::NumericOverflow, {}},
+        {"qty", Variant(int32_t(-1)), err::NumericOverflow, {}},
+        {"small", Variant(int32_t(-32768)), 0, Variant(int16_t(-32768))},
+        {"small", Variant(int32_t(40000)), err::NumericOverflow, {}},
+        {"big", Variant("abc"), err::DataTypeConversion, {}},
+        {"big", Variant(true), 0, Variant(int32_t(-1))},
+        {"ratio", Variant("1.5"), 0, Variant(1.5f)},
+        {"flag", Variant(int32_t(0)), 0, Variant(false)},
+        {"day", Variant::fromDate(QDate(2024, 2, 29)), 0, Variant::fromDate(QDate(2024, 2, 29))},
+        {"day", Variant("not a day"), err::DataTypeConversion, {}},
+        {"name", Variant(int32_t(42)), 0, Variant("42")},
+        {"name", Variant("12345678901"), err::FieldTooSmall, {}},
+        {"name", Variant("1234567890"), 0, Variant("1234567890")},
+        {"name", Variant::Null(), 0, Variant::Null()},
+        {"name", Variant(""), 0, Variant("")},
+        {"name", Variant(QString(QChar(0))), 0, Variant(QString(QChar(0)))},
+        {"id", Variant(int32_t(99)), err::FieldCannotBeUpdated, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.field) + " <- " + c.value.toString().toStdString());
+        rs->AddNew();
+        const int got = EngineErrorOf([&] { rs->Fields(QString::fromUtf8(c.field)) = c.value; });
+        EXPECT_EQ(got, c.error);
+        if (got) {
+            rs->CancelUpdate();
+            continue;
+        }
+        const int32_t id = CLng(rs->Fields(QStringLiteral("id")));
+        rs->Update();
+        RecordsetPtr back = t.db->OpenRecordset(QStringLiteral("select * from item where id = %1").arg(id));
+        const Variant v = back->Fields(QString::fromUtf8(c.field)).Value();
+        EXPECT_EQ(v.type(), c.stored.type());
+        EXPECT_EQ(v, c.stored);
+    }
+    // Null, "" and a lone NUL are three different rows.
+    RecordsetPtr kinds = t.db->OpenRecordset(QStringLiteral("select count(*) from item where name is null or name = ''"));
+    EXPECT_EQ(CLng(kinds->Fields(0)), 8 + 1);   // seven rows of other fields and one Null, and one ""
+}
+
+TEST(Editing, NewRowShowsItsCounterAndDefaultsBeforeItIsStored)
+{
+    TestDb t;
+    RecordsetPtr rs = t.db->OpenRecordset(QStringLiteral("select * from item where id = 0"));
+    rs->AddNew();
+    const int32_t first = CLng(rs->Fields(QStringLiteral("id")));
+    EXPECT_EQ(rs->EditMode(), dbEditAdd);
+    EXPECT_EQ(rs->Fields(QStringLiteral("flag")).Value(), Variant(true));
+    EXPECT_TRUE(rs->Fields(QStringLiteral("code")).Value().isNull());
+    rs->Fields(QStringLiteral("name")) = Variant("kept");
+    rs->Update();
+    EXPECT_EQ(rs->EditMode(), dbEditNone);
+    RecordsetPtr back = t.db->OpenRecordset(QStringLiteral("select * from item where id = %1").arg(first));
+    EXPECT_EQ(name(*back), QStringLiteral("kept"));
+    EXPECT_EQ(back->Fields(QStringLiteral("flag")).Value(), Variant(true));
+}
+
+TEST(Editing, CountersAreNeverHandedOutTwice)
+{
+    TestDb t;
+    RecordsetPtr a = t.db->OpenRecordset(QStringLiteral("item"));
+    RecordsetPtr b = t.db->OpenRecordset(QStringLiteral("select * from item"));
+    a->AddNew();
+    b->AddNew();
+    const int32_t ia = CLng(a->Fields(QStringLiteral("id"))), ib = CLng(b->Fields(QStringLiteral("id")));
+    EXPECT_NE(ia, ib);
+    b->Update();
+    a->Update();
+    a->AddNew();
+    const int32_t dropped = CLng(a->Fields(QStringLiteral("id")));
+    a->CancelUpdate();
+    a->AddNew();
+    const int32_t next = CLng(a->Fields(QStringLiteral("id")));
+    EXPECT_GT(next, dropped);
+    a->Update();
+    t.db->Execute(QStringLiteral("DELETE FROM item WHERE id = %1").arg(next));
+    t.db->Close();
+    DatabasePtr db = DBEngine().OpenDatabase(t.path, true, false, t.connect());
+    RecordsetPtr c = db->OpenRecordset(QStringLiteral("item"));
+    c->AddNew();
+    EXPECT_GT(CLng(c->Fields(QStringLiteral("id"))), next);   // the deleted highest id stays used
+}
+
+TEST(Editing, FailedUpdateKeepsThePendingRowAndAFreshAddNewStartsOver)
+{
+    TestDb t;
+    t.db->Execute(QStringLiteral("INSERT INTO item (name, code) VALUES ('held', 5)"));
+    RecordsetPtr rs = t.db->OpenRecordset(QStringLiteral("item"));
+    rs->AddNew();
+    const int32_t id = CLng(rs->Fields(QStringLiteral("id")));
+    rs->Fields(QStringLiteral("code")) = Variant(int32_t(5));
+    rs->Fields(QStringLiteral("name")) = Variant("second");
+    try {
+        rs->Update();
+        ADD_FAILURE();
+    } catch (const RtError& e) {
+        EXPECT_EQ(e.number(), err::DuplicateKey);
+        EXPECT_TRUE(e.description().startsWith(QStringLiteral("The changes you requested to the table were not successful")));
+    }
+    EXPECT_EQ(rs->EditMode(), dbEditAdd);
+    EXPECT_EQ(rs->Fields(QStringLiteral("name")).Value(), Variant("second"));
+    rs->AddNew();
+    EXPECT_GT(CLng(rs->Fields(QStringLiteral("id"))), id);
+    EXPECT_TRUE(rs->Fields(QStringLiteral("name")).Value().isNull());
+    rs->Fields(QStringLiteral("code")) = Variant::Null();
+    rs->Update();
+    // Any number of rows without a code.
+    rs->AddNew();
+    rs->Update();
+    RecordsetPtr n = t.db->OpenRecordset(QStringLiteral("select count(*) from item where code is null"));
+    EXPECT_EQ(CLng(n->Fields(0)), 2);
+}
+
+TEST(Editing, EditUpdateDeleteAndRequery)
+{
+    TestDb t;
+    t.addItems(3);
+    RecordsetPtr rs = t.db->OpenRecordset(QStringLiteral("select * from item order by id"));
+    EXPECT_EQ(EngineErrorOf([&] { rs->Update(); }), err::UpdateWithoutEdit);
+    EXPECT_EQ(EngineErrorOf([&] { rs->Fields(QStringLiteral("name")) = Variant("x"); }), err::UpdateWithoutEdit);
+    rs->Edit();
+    rs->Fields(QStringLiteral("name")) = Variant("renamed");
+    rs->Update();
+    EXPECT_EQ(name(*rs), QStringLiteral("renamed"));   // the set shows its own change
+    rs->MoveNext();
+    rs->Edit();
+    rs->Fields(QStringLiteral("name")) = Variant("dropped");
+    rs->MoveNext();                                     // moving drops the edit
+    rs->MovePrevious();
+    EXPECT_EQ(name(*rs), QStringLiteral("n2"));
+    rs->Delete();
+    EXPECT_EQ(EngineErrorOf([&] { name(*rs); }), err::RecordDeleted);
+    rs->MoveNext();
+    EXPECT_EQ(name(*rs), QStringLiteral("n3"));
+    t.db->Execute(QStringLiteral("INSERT INTO item (name) VALUES ('late')"));
+    rs->Requery();
+    QStringList seen;
+    for (; !rs->Eof(); rs->MoveNext())
+        seen << name(*rs);
+    EXPECT_EQ(seen, (QStringList{QStringLiteral("renamed"), QStringLiteral("n3"), QStringLiteral("late")}));
+    // A row that vanished under an edit is not written back silently.
+    rs->MoveFirst();
+    rs->Edit();
+    rs->Fields(QStringLiteral("name")) = Variant("ghost");
+    t.db->Execute(QStringLiteral("DELETE FROM item"));
+    EXPECT_EQ(EngineErrorOf([&] { rs->Update(); }), err::RecordDeleted);
+}
+
+TEST(Editing, ReadOnlyOptionAndFilterSortTexts)
+{
+    TestDb t;
+    t.addItems(1);
+    RecordsetPtr rs = t.db->OpenRecordset(QStringLiteral("select * from item"), dbOpenDynaset, dbReadOnly);
+    EXPECT_FALSE(rs->Updatable());
+    EXPECT_EQ(EngineErrorOf([&] { rs->Edit(); }), err::ReadOnly);
+    rs->setFilter(QStringLiteral("qty > 1"));
+    rs->setSort(QStringLiteral("name"));
+    rs->Requery();
+    EXPECT_EQ(rs->Filter(), QStringLiteral("qty > 1"));
+    EXPECT_EQ(rs->Sort(), QStringLiteral("name"));
+    EXPECT_EQ(rs->RecordCount(), 1);   // the texts do not change this set
+}
+
+TEST(Lifetime, ClosingTheDatabaseClosesItsRecordsets)
+{
+    TestDb t;
+    t.addItems(3);
+    RecordsetPtr rs = t.db->OpenRecordset(QStringLiteral("select * from item"));
+    EXPECT_FALSE(rs->Eof());
+    t.db->Close();
+    EXPECT_FALSE(rs->IsOpen());
+    EXPECT_EQ(EngineErrorOf([&] { rs->MoveNext(); }), err::ObjectInvalid);
+    EXPECT_EQ(EngineErrorOf([&] { t.db->Execute(QStringLiteral("DELETE FROM item")); }), err::ObjectInvalid);
+    EXPECT_NO_THROW(t.db->Close());
+    EXPECT_NO_THROW(rs->Close());
+    rs.reset();
+    t.db.reset();
+    // Nothing is held any more: the file opens exclusively again.
+    EXPECT_NO_THROW(DBEngine().OpenDatabase(t.path, true, false, t.connect()));
+}
+
+TEST(Transactions, RollbackUndoesDataAndSchemaAndNestingWorks)
+{
+    TestDb t;
+    t.addItems(2);
+    RecordsetPtr open = t.db->OpenRecordset(QStringLiteral("select * from item order by id"));
+    EXPECT_EQ(name(*open), QStringLiteral("n1"));   // a set being read meanwhile
+    t.db->BeginTrans();
+    t.db->Execute(QStringLiteral("ALTER TABLE item ADD COLUMN extra TEXT(5)"));
+    t.db->Execute(QStringLiteral("DELETE FROM item"));
+    t.db->BeginTrans();
+    t.db->Execute(QStringLiteral("INSERT INTO item (name) VALUES ('inner')"));
+    t.db->Rollback();
+    t.db->Rollback();
+    EXPECT_EQ(EngineErrorOf([&] { t.db->CommitTrans(); }), err::NoTransaction);
+    open->MoveNext();
+    EXPECT_EQ(name(*open), QStringLiteral("n2"));
+    RecordsetPtr rs = t.db->OpenRecordset(QStringLiteral("select count(*) from item"));
+    EXPECT_EQ(CLng(rs->Fields(0)), 2);
+    EXPECT_EQ(EngineErrorOf([&] { t.db->OpenRecordset(QStringLiteral("select extra from item")); }),
+              err::TooFewParameters);
+    t.db->BeginTrans();
+    t.db->Execute(QStringLiteral("DELETE FROM item WHERE name = 'n1'"));
+    t.db->CommitTrans();
+    rs->Requery();
+    EXPECT_EQ(CLng(rs->Fields(0)), 1);
+}
+
+TEST(Schema, ChangesWhileASetIsHalfReadLeaveItReadable)
+{
+    TestDb t;
+    t.addItems(300);
+    RecordsetPtr rs = t.db->OpenRecordset(QStringLiteral("select * from item order by id"));
+    rs->MoveNext();
+    t.db->Execute(QStringLiteral("ALTER TABLE item ADD COLUMN later TEXT(3)"));
+    t.db->Execute(QStringLiteral("ALTER TABLE item DROP COLUMN later"));
+    int count = 0;
+    for (; !rs->Eof(); rs->MoveNext())
+        ++count;
+    EXPECT_EQ(count, 299);
+}
+
+TEST(Cascade, DeletingARowTakesItsChildRowsAlong)
+{
+    TestDb t;
+    t.db->Execute(QStringLiteral("INSERT INTO item (id, name) VALUES (1, 'one')"));
+    t.db->Execute(QStringLiteral("INSERT INTO part VALUES (1, 0, 'a')"));
+    t.db->Execute(QStringLiteral("INSERT INTO part VALUES (1, 1, 'b')"));
+    t.db->Execute(QStringLiteral("DELETE FROM item WHERE id = 1"));
+    RecordsetPtr rs = t.db->OpenRecordset(QStringLiteral("select count(*) from part"));
+    EXPECT_EQ(CLng(rs->Fields(0)), 0);
+    EXPECT_EQ(EngineErrorOf([&] { t.db->Execute(QStringLiteral("INSERT INTO part VALUES (9, 0, 'orphan')")); }),
+              err::RelatedRecordRequired);
+}
