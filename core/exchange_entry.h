@@ -1,0 +1,20 @@
+#pragma once
+
+#include <functional>
+
+// Where the main window enters the exchange windows: the import and export
+// windows and the download window's update. They are filled in by the
+// exchange part of the program when it provides those windows; until then
+// Import and Export open nothing and an update finds nothing.
+struct ExchangeEntry {
+    // Opens the import window (frmImport) modally.
+    std::function<void()> showImport;
+    // Opens the export window (frmExport) modally.
+    std::function<void()> showExport;
+    // frmDownload.Update: true when a newer release was found, the user
+    // agreed and the updater was downloaded completely, its path in
+    // gUpdaterPath; false in every other case.
+    std::function<bool()> downloadUpdate;
+};
+
+ExchangeEntry& Exchange();

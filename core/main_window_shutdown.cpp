@@ -1,0 +1,165 @@
+#include "core/main_window.h"
+
+#include "core/catalog_db.h"
+#include "core/progress_window.h"
+#include "core/search_dialog.h"
+#include "core/shared_state.h"
+#include "core/splash_window.h"
+#include "editors/title_editor.h"
+#include "kit/cool_menu.h"
+#include "platform/runtime/app_info.h"
+#include "platform/runtime/error.h"
+#include "platform/sys/files.h"
+#include "platform/sys/registry.h"
+#include "platform/win/window_api.h"
+
+#include <QSocketNotifier>
+
+#include <algorithm>
+#include <cerrno>
+#include <csignal>
+#include <vector>
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace {
+
+const QString kRegistryKey = QStringLiteral("HKEY_LOCAL_MACHINE\\Software\\Varnek Software\\Corvale");
+
+// Size limits of the window, in twips.
+constexpr float kMinHeight = 490;
+constexpr float kMinWidth = 115;
+
+// The system's close requests (SIGTERM, SIGHUP) reach the event loop through
+// a pipe: the handler only writes one byte, the loop does the rest.
+int g_signalPipe[2] = {-1, -1};
+
+extern "C" void onCloseSignal(int)
+{
+    const int saved = errno;
+    const char byte = 1;
+    [[maybe_unused]] const ssize_t n = ::write(g_signalPipe[1], &byte, 1);
+    errno = saved;
+}
+
+void closeMainWindowForSystem()
+{
+    char buffer[64];
+    while (::read(g_signalPipe[0], buffer, sizeof buffer) > 0) {
+    }
+    if (Forms::IsLoaded<frmMain>())
+        Forms::Unload(Forms::Get<frmMain>(), vbAppWindows);
+}
+
+template <class F>
+void unloadIfLoaded()
+{
+    ResumeNext([] { Forms::Unload<F>(); });
+}
+
+} // namespace
+
+void frmMain::WatchShutdownSignals()
+{
+    if (g_signalPipe[0] >= 0)
+        return;
+    if (::pipe2(g_signalPipe, O_CLOEXEC | O_NONBLOCK) != 0) {
+        g_signalPipe[0] = g_signalPipe[1] = -1;
+        return;
+    }
+    static QSocketNotifier* notifier = nullptr;
+    notifier = new QSocketNotifier(g_signalPipe[0], QSocketNotifier::Read);
+    QObject::connect(notifier, &QSocketNotifier::activated, [] { closeMainWindowForSystem(); });
+
+    struct sigaction action {};
+    action.sa_handler = &onCloseSignal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    ::sigaction(SIGTERM, &action, nullptr);
+    ::sigaction(SIGHUP, &action, nullptr);
+}
+
+// Every reason alike: the user's close, the program's own and the system's.
+void frmMain::Form_QueryUnload(int& cancel, int unloadMode)
+{
+    (void)unloadMode;
+    if (gAbortStartup || m_bStartupClosing)
+        return;
+    if (MousePointer() != vbArrow)
+        cancel = 1;
+}
+
+void frmMain::Form_Resize()
+{
+    if (WindowState() == vbMinimized)
+        return;
+    const float screenHeight = float(GetSystemMetrics(SM_CYSCREEN) * TwipsPerPixel);
+    if (Top() > screenHeight * 0.9f)
+        SetTop(screenHeight * 0.9f);
+    if (Height() < kMinHeight)
+        SetHeight(kMinHeight);
+    if (Width() < kMinWidth)
+        SetWidth(kMinWidth);
+}
+
+void frmMain::Form_Unload(int& cancel)
+{
+    (void)cancel;
+    if (WindowState() == vbNormal)
+        Move(-Width(), -Height());
+    gTitles.reset();
+    if (gDatabase && gDatabase->IsOpen())
+        gDatabase->Close();
+    gDatabase.reset();
+
+    if (!gAbortStartup) {
+        ResumeNext([] {
+            if (GetAttr(gDatabasePath) != vbArchive)
+                SetAttr(gDatabasePath, vbArchive);
+        });
+        ResumeNext([this] {
+            frmPerformAction::PerformAction(ActionCompactDatabase, this, false, QString(), QString(), 0);
+        });
+        ResumeNext([] {
+            if (FileExists(gDatabasePath))
+                SetJetSignature(gDatabasePath, SignatureAtRest);
+        });
+        ResumeNext([] { CreateRegKey(kRegistryKey); });
+        ResumeNext([] { SetRegValue(kRegistryKey, QStringLiteral("AppPath"), AppPath()); });
+        ResumeNext([] {
+            SetRegValue(kRegistryKey, QStringLiteral("CurrentVersionMajor"), QString::number(AppMajor()));
+        });
+        ResumeNext([] {
+            SetRegValue(kRegistryKey, QStringLiteral("CurrentVersionMinor"), QString::number(AppMinor()));
+        });
+        ResumeNext([] {
+            SetRegValue(kRegistryKey, QStringLiteral("CurrentVersionRevision"), QString::number(AppRevision()));
+        });
+    }
+
+    // The other windows in their order; the download, export and import
+    // windows go with whatever else is still open.
+    unloadIfLoaded<frmSplash>();
+    unloadIfLoaded<frmEdit>();
+    unloadIfLoaded<frmFind>();
+    unloadIfLoaded<frmPerformAction>();
+    std::vector<Form*> refused;
+    for (;;) {
+        Form* next = nullptr;
+        for (Form* f : Forms::Loaded())
+            if (f != this && std::find(refused.begin(), refused.end(), f) == refused.end()) {
+                next = f;
+                break;
+            }
+        if (!next)
+            break;
+        bool unloaded = false;
+        ResumeNext([&] { unloaded = Forms::Unload(*next); });
+        if (!unloaded)
+            refused.push_back(next);
+    }
+
+    // Not installed when start-up ended before the menus or their installation failed.
+    ResumeNext([this] { RemoveCoolMenu(hWnd()); });
+    HelpObj.reset();
+}

@@ -1,0 +1,175 @@
+#include "core/catalog_db.h"
+#include "core/progress_window.h"
+#include "core/search_dialog.h"
+#include "platform/sys/files.h"
+#include "platform/sys/registry.h"
+#include "platform/sys/settings.h"
+#include "platform/win/window_api.h"
+
+#include "program_under_test.h"
+
+#include <QStandardPaths>
+#include <QTest>
+
+#include <csignal>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <ostream>
+
+static void PrintTo(const QString& s, std::ostream* os)
+{
+    *os << '"' << s.toStdString() << '"';
+}
+
+namespace {
+
+const QString kKey = QStringLiteral("HKEY_LOCAL_MACHINE\\Software\\Varnek Software\\Corvale");
+
+QByteArray signature(const QString& path)
+{
+    return ReadBytes(path, 4, 15);
+}
+
+class Shutdown : public program::ProgramTest {
+protected:
+    Shutdown()
+    {
+        // Rows written and deleted again: space that only a compaction gives back.
+        prepareCatalog = [](dao::Database& db) {
+            for (int i = 0; i < 300; ++i)
+                db.Execute(QStringLiteral("INSERT INTO Tracks VALUES (2, %1, '%2')").arg(i).arg(QString(90, QChar('t'))));
+            db.Execute(QStringLiteral("delete from Tracks where idcd = 2"));
+        };
+    }
+
+    // What a normal exit leaves behind.
+    void expectAtRest(qint64 sizeBefore)
+    {
+        EXPECT_FALSE(Forms::IsLoaded<frmMain>());
+        EXPECT_EQ(Forms::Count(), 0);
+        EXPECT_EQ(signature(catalogPath()), QByteArray("Standard Jet DF"));
+        EXPECT_FALSE(FileExists(compactionPath()));
+        EXPECT_LT(FileLen(catalogPath()), sizeBefore);
+        EXPECT_EQ(GetAttr(catalogPath()), vbArchive);
+        EXPECT_EQ(GetRegValue(kKey, QStringLiteral("AppPath")).toString(), AppPath());
+        EXPECT_EQ(GetRegValue(kKey, QStringLiteral("CurrentVersionMajor")).toString(), QStringLiteral("2"));
+        EXPECT_EQ(GetRegValue(kKey, QStringLiteral("CurrentVersionMinor")).toString(), QStringLiteral("4"));
+        EXPECT_EQ(GetRegValue(kKey, QStringLiteral("CurrentVersionRevision")).toString(), QStringLiteral("0"));
+
+        // The catalogue is whole and opens again once it is put back in use.
+        SetJetSignature(catalogPath(), SignatureInUse);
+        dao::DatabasePtr db = fixture::OpenCatalog(catalogPath());
+        auto rs = db->OpenRecordset(QStringLiteral("select * from title"));
+        rs->MoveLast();
+        EXPECT_EQ(rs->RecordCount(), 3);
+        db->Close();
+    }
+
+    void expectUntouched(const QByteArray& bytesBefore)
+    {
+        EXPECT_FALSE(Forms::IsLoaded<frmMain>());
+        EXPECT_EQ(Forms::Count(), 0);
+        EXPECT_EQ(fixture::FileBytes(catalogPath()), bytesBefore);
+        EXPECT_FALSE(FileExists(compactionPath()));
+        EXPECT_EQ(GetRegValue(kKey, QStringLiteral("AppPath")).toString(), QStringLiteral("Error"));
+    }
+};
+
+TEST_F(Shutdown, ANormalExitCompactsSignsAndWritesTheRegistry)
+{
+    const qint64 size = FileLen(catalogPath());
+    frmMain& main = start();
+    Forms::Get<frmFind>().Show();  // other windows go with the main window
+    ASSERT_EQ(main.MousePointer(), vbArrow);
+    EXPECT_TRUE(Forms::Unload(main));
+    expectAtRest(size);
+    EXPECT_EQ(boxes.count(), 0);
+}
+
+TEST_F(Shutdown, ABusyWindowRefusesEveryKindOfClose)
+{
+    frmMain& main = start();
+    main.SetMousePointer(vbHourglass);
+    for (int reason : {vbFormControlMenu, vbFormCode, vbAppWindows, vbAppTaskManager}) {
+        SCOPED_TRACE(reason);
+        EXPECT_FALSE(Forms::Unload(main, reason));
+        EXPECT_TRUE(Forms::IsLoaded<frmMain>());
+    }
+    EXPECT_EQ(signature(catalogPath()), QByteArray("Standard Jet DB"));
+    EXPECT_FALSE(Forms::IsLoaded<frmPerformAction>());
+
+    main.SetMousePointer(vbArrow);
+    EXPECT_TRUE(Forms::Unload(main, vbFormControlMenu));
+    EXPECT_EQ(signature(catalogPath()), QByteArray("Standard Jet DF"));
+}
+
+TEST_F(Shutdown, TheSystemsCloseSignalIsACloseLikeAnyOther)
+{
+    const qint64 size = FileLen(catalogPath());
+    frmMain& main = start();
+    frmMain::WatchShutdownSignals();
+
+    main.SetMousePointer(vbHourglass);
+    ::raise(SIGTERM);
+    for (int i = 0; i < 5; ++i)
+        QCoreApplication::processEvents();
+    EXPECT_TRUE(Forms::IsLoaded<frmMain>());  // refused while busy
+
+    main.SetMousePointer(vbArrow);
+    ::raise(SIGTERM);
+    QTRY_VERIFY_WITH_TIMEOUT(!Forms::IsLoaded<frmMain>(), 15000);
+    expectAtRest(size);
+}
+
+TEST_F(Shutdown, AFailedStartUpLeavesTheFileAndTheRegistryAlone)
+{
+    ASSERT_EQ(signature(catalogPath()), QByteArray("Standard Jet DB"));
+    const QByteArray before = fixture::FileBytes(catalogPath());
+    settings::SetValue(QStringLiteral("DatabasePassword"), QStringLiteral("not the password"));
+    boxes.answer(vbOK).answer(vbOK);
+    Forms::Get<frmMain>();
+    EXPECT_EQ(boxes.count(), 2);
+    EXPECT_TRUE(gAbortStartup);
+    expectUntouched(before);
+}
+
+TEST_F(Shutdown, ASecondCopyLeavesTheFileAndTheRegistryAlone)
+{
+    SetJetSignature(catalogPath(), SignatureAtRest);
+    const QByteArray before = fixture::FileBytes(catalogPath());
+
+    // Another copy holds the lock.
+    const QString name = QStringLiteral("corvale-test-second-%1").arg(QCoreApplication::applicationPid());
+    QString folder = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+    if (folder.isEmpty())
+        folder = QDir::tempPath() + QStringLiteral("/corvale-%1").arg(getuid());
+    const int other = ::open(QFile::encodeName(folder + QLatin1Char('/') + name + QStringLiteral(".lock")).constData(),
+                             O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    ASSERT_GE(other, 0);
+    ASSERT_EQ(::flock(other, LOCK_EX | LOCK_NB), 0);
+    ReleaseSingleInstance();
+    EXPECT_FALSE(ClaimSingleInstance(name));
+
+    Forms::Get<frmMain>();
+    EXPECT_TRUE(gAbortStartup);
+    expectUntouched(before);
+
+    ::close(other);
+    ReleaseSingleInstance();
+    SetAppTitle(QStringLiteral("Corvale"));
+}
+
+TEST_F(Shutdown, ResizingKeepsTheWindowOnTheScreenAndAboveItsSmallestSize)
+{
+    frmMain& main = start();
+    const float screen = float(GetSystemMetrics(SM_CYSCREEN) * TwipsPerPixel);
+    main.Move(300, screen * 0.95f, 100, 300);
+    QCoreApplication::processEvents();
+    EXPECT_NEAR(main.Top(), screen * 0.9f, TwipsPerPixel);
+    EXPECT_GE(main.Height(), 490);
+    EXPECT_GE(main.Width(), 115);
+}
+
+} // namespace
