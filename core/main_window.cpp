@@ -28,8 +28,14 @@ frmMain::frmMain()
     SetCaption(QStringLiteral("Corvale"));
     Move(0, 0, 760 * 15, 540 * 15);
 
+    // The design: the tree left of the bar at 2880 twips, the list right of it.
+    Toolbar1.SetImageList(&ImagelistToolbarIcons24);
+    TV1.Move(0, 0, 2880, 6000);
     Frame1.SetCaption(QString());
+    Frame1.SetBorderStyle(0);
+    Frame1.Move(2880, 0, 45, 6000);
     Frame1.SetMousePointer(vbSizeWE);
+    ListView1.Move(2925, 0, 8000, 6000);
     tmrWait.SetInterval(800);
     tmrWait.SetEnabled(false);
 

@@ -1,4 +1,5 @@
 #include "platform/controls/edge_dock.h"
+#include <algorithm>
 
 #include <QEvent>
 #include <QWidget>
@@ -21,7 +22,7 @@ void EdgeDock::place()
     if (!bar_ || !bar_->parentWidget() || align_ == vbAlignNone)
         return;
     const QWidget* parent = bar_->parentWidget();
-    const int h = bar_->sizeHint().height();
+    const int h = std::max(bar_->sizeHint().height(), bar_->minimumHeight());
     const int y = align_ == vbAlignBottom ? parent->height() - h : 0;
     bar_->setGeometry(0, y, parent->width(), h);
 }

@@ -4,6 +4,8 @@
 #include <QIcon>
 #include <QPixmap>
 #include <QToolBar>
+#include <QStyle>
+#include <QToolButton>
 
 #include "platform/controls/control_errors.h"
 #include "platform/controls/edge_dock.h"
@@ -170,8 +172,19 @@ Toolbar::~Toolbar()
 void Toolbar::SetImageList(::ImageList* list)
 {
     imageList_ = list;
-    if (list)
+    if (list) {
         bar_->setIconSize(QSize(list->ImageWidth(), list->ImageHeight()));
+        // The bar is as high as its buttons, with or without buttons yet.
+        QToolButton probe;
+        probe.setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+        probe.setIconSize(bar_->iconSize());
+        probe.setText(QStringLiteral("Xg"));
+        probe.setIcon(QIcon(QPixmap(bar_->iconSize())));
+        const QMargins m = bar_->contentsMargins();
+        const int frame = bar_->style()->pixelMetric(QStyle::PM_ToolBarFrameWidth, nullptr, bar_)
+                        + bar_->style()->pixelMetric(QStyle::PM_ToolBarItemMargin, nullptr, bar_);
+        bar_->setMinimumHeight(probe.sizeHint().height() + m.top() + m.bottom() + 2 * frame);
+    }
     for (auto& b : buttons_.buttons_)
         if (b->style_ != tbrSeparator)
             b->action_->setIcon(iconFor(b->image_));
