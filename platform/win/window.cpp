@@ -248,6 +248,20 @@ MessageBridge* bridge()
     return b;
 }
 
+// The handle of a widget, when the entry is the widget's own: an entry left
+// by a widget that died at the same address is dropped.
+HWND liveHandle(WindowTable& t, const QWidget* widget)
+{
+    const HWND h = t.handles.value(widget, 0);
+    if (!h)
+        return 0;
+    const auto it = t.records.constFind(h);
+    if (it != t.records.constEnd() && it->widget.data() == widget)
+        return h;
+    t.handles.remove(widget);
+    return 0;
+}
+
 } // namespace
 
 HWND RegisterWindow(QWidget* widget, const QString& className)
@@ -255,7 +269,7 @@ HWND RegisterWindow(QWidget* widget, const QString& className)
     if (!widget)
         return 0;
     auto& t = table();
-    if (HWND h = t.handles.value(widget, 0))
+    if (HWND h = liveHandle(t, widget))
         return h;
     const HWND h = t.next++;
     WindowRecord rec;
@@ -295,7 +309,7 @@ void RegisterInputPart(QWidget* part, HWND owner)
     if (!part || !IsWindow(owner))
         return;
     auto& t = table();
-    if (t.handles.contains(part) || t.parts.contains(part))
+    if (liveHandle(t, part) || t.parts.contains(part))
         return;
     t.parts.insert(part, owner);
     part->installEventFilter(bridge());
@@ -330,7 +344,7 @@ QWidget* WidgetOf(HWND hwnd)
 
 HWND HandleOf(const QWidget* widget)
 {
-    return widget ? table().handles.value(widget, 0) : 0;
+    return widget ? liveHandle(table(), widget) : 0;
 }
 
 bool IsWindow(HWND hwnd)

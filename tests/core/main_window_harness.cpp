@@ -2,6 +2,7 @@
 
 #include "core/search_dialog.h"
 #include "core/shared_state.h"
+#include "core/startup_status.h"
 #include "platform/runtime/app_info.h"
 #include "platform/runtime/events.h"
 #include "platform/win/menu_popup.h"
@@ -54,6 +55,8 @@ void MainWindowTest::SetUp()
     PrivateHome();
     // An unloaded last window must not end a later event loop of the test.
     Forms::SetLastFormUnloadedHandler([] {});
+    // Progress texts go nowhere (a sink another test left must not be called).
+    SetStartupStatusSink({});
     ResetSharedState();
     SetAppPath(dir_.path());
 }
@@ -91,13 +94,6 @@ frmMain& MainWindowTest::Start()
 {
     frmMain& f = Forms::Get<frmMain>();
     EXPECT_FALSE(gAbortStartup) << "start-up did not complete";
-    // Clicks need the tree to have room on screen: place the bar where the
-    // window's design puts it when the window came up without it.
-    if (f.TV1.Width() < 100) {
-        f.Frame1.SetLeft(192);
-        f.Move(f.Left(), f.Top(), f.Width() + 15, f.Height());
-        DoEvents();
-    }
     // Focus events need the window to be the active one, as it is for a user.
     // (unless start-up opened the search dialog, which is then the active one).
     // An activation that came late would close a pop-up menu of the test.

@@ -29,8 +29,9 @@ protected:
     }
     void TearDown() override
     {
-        SetStartupStatusSink({});
+        // The splash window hands the sink back when it unloads: drop it after that.
         ProgramTest::TearDown();
+        SetStartupStatusSink({});
     }
     QString templatePath() const { return app.file(QStringLiteral("data.dll")); }
     // Start-up that is expected to end the program.

@@ -1,0 +1,16 @@
+#pragma once
+
+#include <QString>
+
+class frmMain;
+
+namespace bench {
+
+// Starts the real main window on a copy of the catalogue (as "data.cdb" in
+// a private program folder): the whole start-up up to the first listed
+// folder.
+frmMain& StartMainWindow(const QString& catalogPath);
+// Closes it without the exit's compaction.
+void StopMainWindow();
+
+} // namespace bench
