@@ -33,12 +33,22 @@ constexpr quint32 DefaultIterations = 100000;
 QByteArray derive(const QString& password, const QByteArray& salt, quint32 iterations)
 {
     const QByteArray secret = password.toUtf8();
+    // The catalogue is opened again right after each compaction: one derivation
+    // per salt and password is enough for the whole run. Kept in memory only.
+    struct Last {
+        QByteArray secret, salt, out;
+        quint32 iterations = 0;
+    };
+    static Last last;
+    if (!last.out.isEmpty() && last.iterations == iterations && last.salt == salt && last.secret == secret)
+        return last.out;
     QByteArray out(VerifierLength, '\0');
     if (PKCS5_PBKDF2_HMAC(secret.constData(), int(secret.size()),
                           reinterpret_cast<const unsigned char*>(salt.constData()), int(salt.size()),
                           int(iterations), EVP_sha256(), VerifierLength,
                           reinterpret_cast<unsigned char*>(out.data())) != 1)
         throw std::runtime_error("password verifier could not be computed");
+    last = Last{secret, salt, out, iterations};
     return out;
 }
 
