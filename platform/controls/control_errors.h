@@ -13,4 +13,24 @@ constexpr int InvalidKey = 35603;
 [[noreturn]] void Fail(int number, const QString& source);
 // A key may be empty (no key) but not a number: numbers are indexes.
 void CheckKey(const QString& key, const QString& source);
+
+// The element at a 1-based index of a collection held as unique pointers
+// (35600 outside 1..Count), and the one with a key (35601 when none has it).
+template <class Items>
+auto& ItemAt(const Items& items, int index, const QString& source)
+{
+    if (index < 1 || index > int(items.size()))
+        Fail(IndexOutOfBounds, source);
+    return *items[size_t(index - 1)];
+}
+
+template <class Items>
+auto& ItemByKey(const Items& items, const QString& key, const QString& source)
+{
+    if (!key.isEmpty())
+        for (const auto& item : items)
+            if (item->Key() == key)
+                return *item;
+    Fail(ElementNotFound, source);
+}
 }

@@ -330,17 +330,12 @@ ColumnHeader& ColumnHeaders::Add(int index, const QString& key, const QString& t
 
 ColumnHeader& ColumnHeaders::operator()(int index) const
 {
-    if (index < 1 || index > Count())
-        ctlerr::Fail(ctlerr::IndexOutOfBounds, kSource);
-    return *columns_[size_t(index - 1)];
+    return ctlerr::ItemAt(columns_, index, kSource);
 }
 
 ColumnHeader& ColumnHeaders::operator()(const QString& key) const
 {
-    for (const auto& c : columns_)
-        if (!key.isEmpty() && c->key_ == key)
-            return *c;
-    ctlerr::Fail(ctlerr::ElementNotFound, kSource);
+    return ctlerr::ItemByKey(columns_, key, kSource);
 }
 
 void ColumnHeaders::Remove(int index)

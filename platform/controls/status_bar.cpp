@@ -61,17 +61,12 @@ Panel& Panels::Add(int index, const QString& key, const QString& text)
 
 Panel& Panels::operator()(int index) const
 {
-    if (index < 1 || index > Count())
-        ctlerr::Fail(ctlerr::IndexOutOfBounds, kSource);
-    return *panels_[size_t(index - 1)];
+    return ctlerr::ItemAt(panels_, index, kSource);
 }
 
 Panel& Panels::operator()(const QString& key) const
 {
-    for (const auto& p : panels_)
-        if (!key.isEmpty() && p->key_ == key)
-            return *p;
-    ctlerr::Fail(ctlerr::ElementNotFound, kSource);
+    return ctlerr::ItemByKey(panels_, key, kSource);
 }
 
 void Panels::Remove(int index)

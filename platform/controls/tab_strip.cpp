@@ -98,17 +98,12 @@ Tab& Tabs::Add(int index, const QString& key, const QString& caption)
 
 Tab& Tabs::operator()(int index) const
 {
-    if (index < 1 || index > Count())
-        ctlerr::Fail(ctlerr::IndexOutOfBounds, kSource);
-    return *tabs_[size_t(index - 1)];
+    return ctlerr::ItemAt(tabs_, index, kSource);
 }
 
 Tab& Tabs::operator()(const QString& key) const
 {
-    for (const auto& t : tabs_)
-        if (!key.isEmpty() && t->key_ == key)
-            return *t;
-    ctlerr::Fail(ctlerr::ElementNotFound, kSource);
+    return ctlerr::ItemByKey(tabs_, key, kSource);
 }
 
 void Tabs::Remove(int index)

@@ -110,17 +110,12 @@ Button& Buttons::Add(int index, const QString& key, const QString& caption, int 
 
 Button& Buttons::operator()(int index) const
 {
-    if (index < 1 || index > Count())
-        ctlerr::Fail(ctlerr::IndexOutOfBounds, kSource);
-    return *buttons_[size_t(index - 1)];
+    return ctlerr::ItemAt(buttons_, index, kSource);
 }
 
 Button& Buttons::operator()(const QString& key) const
 {
-    for (const auto& b : buttons_)
-        if (!key.isEmpty() && b->key_ == key)
-            return *b;
-    ctlerr::Fail(ctlerr::ElementNotFound, kSource);
+    return ctlerr::ItemByKey(buttons_, key, kSource);
 }
 
 void Buttons::Remove(int index)
