@@ -1,0 +1,292 @@
+#include "exchange/download_window.h"
+
+#include "exchange/download_texts.h"
+#include "platform/forms/app.h"
+#include "platform/runtime/dates.h"
+#include "platform/runtime/dialogs.h"
+#include "platform/runtime/error.h"
+#include "platform/runtime/events.h"
+#include "platform/runtime/format.h"
+#include "platform/runtime/variant.h"
+#include "platform/sys/files.h"
+#include "platform/sys/paths.h"
+
+#include <algorithm>
+#include <cstdint>
+
+namespace {
+
+constexpr int kPx = TwipsPerPixel;
+constexpr int kChunkSize = 1024;
+// A resumed request starts this far before the bytes already received.
+constexpr int32_t kResumeOverlap = 4096;
+const QString kErrorTitle = QStringLiteral("Error Downloading File");
+
+void place(Control& c, int x, int y, int w, int h)
+{
+    c.Move(float(x * kPx), float(y * kPx), float(w * kPx), float(h * kPx));
+}
+
+// Seconds since the first request started; a transfer running over midnight
+// keeps counting.
+float secondsSince(float start)
+{
+    float elapsed = Timer() - start;
+    if (elapsed <= 0)
+        elapsed += 86400;
+    return elapsed;
+}
+
+} // namespace
+
+frmDownload::frmDownload()
+{
+    SetCaption(QString());
+    SetKeyPreview(true);
+    SetBorderStyle(vbFixedDialog);
+    Move(Left(), Top(), 304 * kPx, 262 * kPx);
+    place(AnimatedGifCtl1, 12, 8, 272, 60);
+    place(StatusLabel, 12, 74, 272, 16);
+    place(SourceLabel, 12, 92, 272, 16);
+    place(ProgressBar1, 12, 112, 272, 16);
+    place(EstimatedTimeLeft, 12, 136, 100, 16);
+    place(TimeLabel, 112, 136, 172, 16);
+    place(DownloadTo, 12, 154, 100, 16);
+    place(ToLabel, 112, 154, 172, 16);
+    place(TransferRate, 12, 172, 100, 16);
+    place(RateLabel, 112, 172, 172, 16);
+    place(CancelButton, 200, 196, 84, 24);
+    EstimatedTimeLeft.SetCaption(QStringLiteral("Estimated time left:"));
+    DownloadTo.SetCaption(QStringLiteral("Download to:"));
+    TransferRate.SetCaption(QStringLiteral("Transfer rate:"));
+    for (Label* l : {&StatusLabel, &SourceLabel, &TimeLabel, &ToLabel, &RateLabel})
+        l->SetUseMnemonic(false);
+    CancelButton.SetCaption(QStringLiteral("Cancel"));
+    CancelButton.Click = [this] { CancelButton_Click(); };
+}
+
+void frmDownload::Form_Load()
+{
+    Move(-Width(), -Height());
+}
+
+void frmDownload::Form_QueryUnload(int& cancel, int unloadMode)
+{
+    (void)unloadMode;
+    // The running download still works on this window; closing it cancels
+    // the download, which then unloads or hides the window itself.
+    if (m_bDownloading) {
+        cancel = 1;
+        CancelButton_Click();
+    }
+}
+
+void frmDownload::Form_Unload(int& cancel)
+{
+    (void)cancel;
+    if (WindowState() == vbNormal)
+        Move(-Width(), -Height());
+}
+
+void frmDownload::Form_KeyDown(int& keyCode, int shift)
+{
+    (void)shift;
+    if (keyCode == vbKeyEscape)
+        CancelButton_Click();
+}
+
+void frmDownload::CancelButton_Click()
+{
+    StatusLabel.SetCaption(QStringLiteral("Cancelling..."));
+    AnimatedGifCtl1.StopTimer();
+    m_bCancel = true;
+}
+
+bool frmDownload::DownloadFile(const QString& strURL, const QString& strDestination, const QString& UserName,
+                               const QString& Password, bool RememberFilename)
+{
+    m_bDownloading = true;
+    bool result = false;
+    m_bCancel = false;
+    bool resume = false;
+    int32_t received = 0;
+    int32_t fileLength = 0;
+    float startTime = 0;
+    float rate = 0;
+    float timeLeft = 0;
+
+    const QString destinationName = GetPathPart(strDestination, true, false);
+    const QString addressName = GetPathPart(strURL, true, true);
+    for (Label* l : {&SourceLabel, &TimeLabel, &ToLabel, &RateLabel})
+        l->SetCaption(QString());
+    ResumeNext([this] {
+        AnimatedGifCtl1.LoadGif(100);
+        AnimatedGifCtl1.StartTimer();
+    });
+    Show(vbModeless);
+    Move(float(int((Screen::Width() - Width()) / 2)), float(int((Screen::Height() - Height()) / 2)));
+
+    for (;;) {
+        // Request: true when the body is to be read.
+        bool transfer = false;
+        try {
+            if (resume) {
+                StatusLabel.SetCaption(QStringLiteral("Resuming download..."));
+                received = std::max<int32_t>(received - kResumeOverlap, 0);
+            } else {
+                StatusLabel.SetCaption(QStringLiteral("Getting file information..."));
+            }
+            DoEvents();
+            Inet1.SetURL(strURL);
+            Inet1.SetUserName(UserName);
+            Inet1.SetPassword(Password);
+            Inet1.Execute(QString(), QStringLiteral("GET"), {},
+                          QStringLiteral("Range: bytes=") + QString::number(received) + QStringLiteral("-\r\n"));
+            bool waiting = true;
+            while (waiting && Inet1.StillExecuting()) {
+                DoEvents();
+                waiting = !m_bCancel;
+            }
+            if (!m_bCancel) {
+                StatusLabel.SetCaption(QStringLiteral("Saving:"));
+                SourceLabel.SetCaption(
+                    FitTextToLabel(SourceLabel, addressName + QStringLiteral(" from ") + Inet1.RemoteHost()));
+                ToLabel.SetCaption(FitTextToLabel(ToLabel, strDestination));
+                const QString header = Inet1.GetHeader();
+                const QString status = header.mid(9, 3);
+                bool go = false;
+                if (status == QLatin1String("200") && resume) {
+                    ResumeNext([&] { Kill(strDestination); });
+                    if (MsgBox(QStringLiteral("The server is unable to resume this download.\r\rDo you want to continue "
+                                              "anyway?"),
+                               vbYesNo | vbExclamation, QStringLiteral("Unable to Resume Download"))
+                        == vbYes) {
+                        resume = false;
+                        go = true;
+                    } else {
+                        m_bCancel = true;
+                    }
+                } else if (status == QLatin1String("200") || status == QLatin1String("206")) {
+                    go = true;
+                } else if (status == QLatin1String("204")) {
+                    MsgBox(QStringLiteral("Nothing to download!"), vbInformation, QStringLiteral("No Content"));
+                    m_bCancel = true;
+                } else if (status == QLatin1String("401")) {
+                    MsgBox(QStringLiteral("Authorization failed!"), vbCritical, QStringLiteral("Unauthorized"));
+                    m_bCancel = true;
+                } else if (status == QLatin1String("404")) {
+                    MsgBox(QStringLiteral("The file, \"") + Inet1.URL() + QStringLiteral("\" was not found!"), vbCritical,
+                           QStringLiteral("File Not Found"));
+                    m_bCancel = true;
+                } else if (status == QLatin1String("\r\n") || header == QLatin1String("\r\n")) {
+                    MsgBox(QStringLiteral("Cannot establish connection.\r\nCheck your Internet connection and try again."),
+                           vbExclamation, QStringLiteral("Cannot Establish Connection"));
+                    m_bCancel = true;
+                } else {
+                    const qsizetype cr = header.indexOf(QLatin1Char('\r'));
+                    QString line = cr < 0 ? header : header.left(cr + 1);
+                    if (line.isEmpty() || line == QLatin1String("\r"))
+                        line = QStringLiteral("Unable to connect. Make sure a connection to the internet is present.");
+                    MsgBox(QStringLiteral("The server returned the following response:\r\n") + line, vbCritical,
+                           kErrorTitle);
+                    m_bCancel = true;
+                }
+
+                if (go && !resume) {
+                    startTime = Timer() - 1;
+                    fileLength = CLng(Variant(Val(Inet1.GetHeader(QStringLiteral("Content-Length")))));
+                    // No usable length: nothing can be checked, so nothing is saved.
+                    if (fileLength <= 0) {
+                        fileLength = 0;
+                        go = false;
+                    }
+                }
+                if (go && IsAbsolutePath(strDestination)) {
+                    const double free = GetDiskFreeBytes(GetPathPart(strDestination, false, false));
+                    if (free < double(fileLength)) {
+                        MsgBox(QStringLiteral("There is not enough free space on disk for this file.\r\nPlease free "
+                                              "up some disk space and try again."),
+                               vbCritical, QStringLiteral("Insufficient Disk Space"));
+                        go = false;
+                    }
+                }
+                if (go) {
+                    ProgressBar1.SetValue(0);
+                    ProgressBar1.SetMax(float(fileLength));
+                    DoEvents();
+                    if (!resume)
+                        received = 0;
+                    transfer = !m_bCancel;
+                }
+            }
+        } catch (const RtError& e) {
+            MsgBox(QStringLiteral("Error: ") + e.description() + QStringLiteral(" occurred."), vbCritical, kErrorTitle);
+        }
+
+        if (transfer) {
+            try {
+                const QString folder = GetPathPart(strDestination, false, false);
+                if (folder != strDestination && !FolderExists(folder))
+                    MkDir(folder);
+                // Opens (creates) the file without truncating it.
+                WriteBytes(strDestination, received, {});
+                for (;;) {
+                    QByteArray chunk = Inet1.GetChunk(kChunkSize);
+                    // Whatever a server sends past the announced length is dropped.
+                    if (chunk.size() > fileLength - received)
+                        chunk.truncate(fileLength - received);
+                    if (chunk.isEmpty())
+                        break;
+                    WriteBytes(strDestination, received, chunk);
+                    if (m_bCancel)
+                        break;
+                    received += int32_t(chunk.size());
+                    rate = float(received) / secondsSince(startTime);
+                    timeLeft = float(fileLength - received) / rate;
+                    TimeLabel.SetCaption(FormatDuration(timeLeft) + QStringLiteral(" (") + FormatByteSize(received)
+                                         + QStringLiteral(" of ") + FormatByteSize(fileLength)
+                                         + QStringLiteral(" copied)"));
+                    RateLabel.SetCaption(FormatByteSize(rate, QStringLiteral("###.0")) + QStringLiteral("/Sec"));
+                    ProgressBar1.SetValue(float(received));
+                    SetCaption(Format(double(received) / double(fileLength), QStringLiteral("##0%"))
+                               + QStringLiteral(" of ") + destinationName + QStringLiteral(" Completed"));
+                }
+            } catch (const RtError& e) {
+                MsgBox(QStringLiteral("Cannot write file to disk.\r\nError ") + QString::number(e.number())
+                           + QStringLiteral(": ") + e.description(),
+                       vbCritical, kErrorTitle);
+            }
+        }
+
+        // End check.
+        if (received == fileLength && received > 0) {
+            StatusLabel.SetCaption(QStringLiteral("Download completed!"));
+            result = true;
+            break;
+        }
+        if (FileExists(strDestination, vbReadOnly | vbHidden | vbSystem) && !m_bCancel) {
+            const int answer = MsgBox(
+                QStringLiteral("The connection with the server was reset.\r\nClick \"Retry\" to resume downloading the "
+                               "file.\r(Approximate time remaining: ")
+                    + FormatDuration(timeLeft)
+                    + QStringLiteral(")\r\nClick \"Cancel\" to cancel downloading the file."),
+                vbRetryCancel | vbExclamation, QStringLiteral("Download Incomplete"));
+            if (answer == vbRetry) {
+                resume = true;
+                continue;
+            }
+        }
+        if (FileExists(strDestination, vbReadOnly | vbHidden | vbSystem))
+            ResumeNext([&] { Kill(strDestination); });
+        break;
+    }
+
+    AnimatedGifCtl1.StopTimer();
+    Inet1.Cancel();
+    m_bDownloading = false;
+    if (RememberFilename)
+        Hide();
+    else
+        Forms::Unload(*this);
+    return result;
+}

@@ -1,0 +1,233 @@
+#include "platform/inet/inet.h"
+
+#include "platform/runtime/error.h"
+
+#include <QUrl>
+
+#include <curl/curl.h>
+
+#include <mutex>
+
+namespace {
+
+// Above this many unread bytes the transfer pauses until the reader catches up.
+constexpr qsizetype kBufferLimit = 256 * 1024;
+
+void initCurlOnce()
+{
+    static std::once_flag once;
+    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+}
+
+bool isHttpAddress(const QString& url)
+{
+    const QUrl u(url, QUrl::StrictMode);
+    const QString scheme = u.scheme().toLower();
+    return u.isValid() && !u.host().isEmpty() && (scheme == QLatin1String("http") || scheme == QLatin1String("https"));
+}
+
+} // namespace
+
+struct Inet::Transfer {
+    CURLM* multi = nullptr;
+    CURL* easy = nullptr;
+    curl_slist* headers = nullptr;
+    QByteArray userName;
+    QByteArray password;
+    QByteArray headerText;   // the current response's head
+    bool headersDone = false;
+    bool finished = false;
+    bool paused = false;
+    CURLcode result = CURLE_OK;
+    QByteArray body;         // received, not yet read
+    qsizetype bodyStart = 0; // read position inside body
+
+    ~Transfer()
+    {
+        if (multi && easy)
+            curl_multi_remove_handle(multi, easy);
+        if (easy)
+            curl_easy_cleanup(easy);
+        if (multi)
+            curl_multi_cleanup(multi);
+        curl_slist_free_all(headers);
+        // The password leaves no copy behind in freed memory.
+        password.fill('\0');
+    }
+
+    qsizetype unread() const { return body.size() - bodyStart; }
+
+    static size_t onHeader(char* data, size_t size, size_t count, void* self)
+    {
+        auto* t = static_cast<Transfer*>(self);
+        const size_t n = size * count;
+        const QByteArray line(data, qsizetype(n));
+        if (line.startsWith("HTTP/")) {
+            // A new response (after an interim one such as 100 Continue).
+            t->headerText.clear();
+            t->headersDone = false;
+        }
+        t->headerText += line;
+        if (line == "\r\n" || line == "\n") {
+            long code = 0;
+            curl_easy_getinfo(t->easy, CURLINFO_RESPONSE_CODE, &code);
+            // An interim answer is followed by the real one.
+            if (code < 100 || code >= 200)
+                t->headersDone = true;
+        }
+        return n;
+    }
+
+    static size_t onBody(char* data, size_t size, size_t count, void* self)
+    {
+        auto* t = static_cast<Transfer*>(self);
+        if (t->unread() >= kBufferLimit) {
+            t->paused = true;
+            return CURL_WRITEFUNC_PAUSE;
+        }
+        if (t->bodyStart > 0 && t->bodyStart == t->body.size()) {
+            t->body.clear();
+            t->bodyStart = 0;
+        }
+        t->body.append(data, qsizetype(size * count));
+        return size * count;
+    }
+};
+
+Inet::Inet()
+{
+    initCurlOnce();
+}
+
+Inet::~Inet() = default;
+
+void Inet::Execute(const QString& url, const QString& operation, const QByteArray& inputData,
+                   const QString& requestHeaders)
+{
+    (void)inputData;  // a GET sends none
+    Cancel();
+    if (!url.isEmpty())
+        url_ = url;
+    if (operation.compare(QLatin1String("GET"), Qt::CaseInsensitive) != 0 || !isHttpAddress(url_))
+        Raise(rterr::InvalidProcedureCall, QStringLiteral("Inet"));
+
+    responseCode_ = 0;
+    responseInfo_.clear();
+    auto t = std::make_unique<Transfer>();
+    t->multi = curl_multi_init();
+    t->easy = curl_easy_init();
+    if (!t->multi || !t->easy)
+        Raise(rterr::OutOfMemory, QStringLiteral("Inet"));
+
+    CURL* e = t->easy;
+    const QByteArray address = url_.toUtf8();
+    curl_easy_setopt(e, CURLOPT_URL, address.constData());
+    curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 0L);
+    // The callers read the status from a version 1 status line.
+    curl_easy_setopt(e, CURLOPT_HTTP_VERSION, long(CURL_HTTP_VERSION_1_1));
+    curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
+    // The loopback is always reached directly, whatever proxy is configured.
+    curl_easy_setopt(e, CURLOPT_NOPROXY, "localhost,127.0.0.1,::1");
+    curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT, long(timeout_));
+    curl_easy_setopt(e, CURLOPT_LOW_SPEED_LIMIT, 1L);
+    curl_easy_setopt(e, CURLOPT_LOW_SPEED_TIME, long(timeout_));
+    curl_easy_setopt(e, CURLOPT_HEADERFUNCTION, &Transfer::onHeader);
+    curl_easy_setopt(e, CURLOPT_HEADERDATA, t.get());
+    curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, &Transfer::onBody);
+    curl_easy_setopt(e, CURLOPT_WRITEDATA, t.get());
+    if (!userName_.isEmpty()) {
+        t->userName = userName_.toUtf8();
+        t->password = password_.toUtf8();
+        curl_easy_setopt(e, CURLOPT_HTTPAUTH, long(CURLAUTH_BASIC));
+        curl_easy_setopt(e, CURLOPT_USERNAME, t->userName.constData());
+        curl_easy_setopt(e, CURLOPT_PASSWORD, t->password.constData());
+    }
+    for (const QString& line : requestHeaders.split(QStringLiteral("\r\n"), Qt::SkipEmptyParts)) {
+        const QString trimmed = line.trimmed();
+        if (!trimmed.isEmpty())
+            t->headers = curl_slist_append(t->headers, trimmed.toUtf8().constData());
+    }
+    if (t->headers)
+        curl_easy_setopt(e, CURLOPT_HTTPHEADER, t->headers);
+    curl_multi_add_handle(t->multi, e);
+    transfer_ = std::move(t);
+    pump(0);
+}
+
+void Inet::pump(int waitMs)
+{
+    Transfer* t = transfer_.get();
+    if (!t || t->finished)
+        return;
+    int running = 0;
+    curl_multi_perform(t->multi, &running);
+    if (running && waitMs > 0) {
+        curl_multi_poll(t->multi, nullptr, 0, waitMs, nullptr);
+        curl_multi_perform(t->multi, &running);
+    }
+    int left = 0;
+    while (CURLMsg* msg = curl_multi_info_read(t->multi, &left)) {
+        if (msg->msg == CURLMSG_DONE) {
+            t->finished = true;
+            t->result = msg->data.result;
+        }
+    }
+    if (t->finished && t->result != CURLE_OK) {
+        responseCode_ = int(t->result);
+        responseInfo_ = QString::fromUtf8(curl_easy_strerror(t->result));
+    }
+}
+
+bool Inet::StillExecuting()
+{
+    Transfer* t = transfer_.get();
+    if (!t || t->headersDone || t->finished)
+        return false;
+    pump(10);
+    return !t->headersDone && !t->finished;
+}
+
+QString Inet::RemoteHost() const
+{
+    return QUrl(url_).host();
+}
+
+QString Inet::GetHeader(const QString& name) const
+{
+    if (!transfer_ || !transfer_->headersDone)
+        return {};
+    const QString text = QString::fromLatin1(transfer_->headerText);
+    if (name.isEmpty())
+        return text;
+    const QStringList lines = text.split(QLatin1Char('\n'));
+    for (qsizetype i = 1; i < lines.size(); ++i) {
+        const QString& line = lines[i];
+        const qsizetype colon = line.indexOf(QLatin1Char(':'));
+        if (colon > 0 && line.left(colon).trimmed().compare(name, Qt::CaseInsensitive) == 0)
+            return line.mid(colon + 1).trimmed();
+    }
+    return {};
+}
+
+QByteArray Inet::GetChunk(int size)
+{
+    Transfer* t = transfer_.get();
+    if (!t || size <= 0)
+        return {};
+    while (t->unread() == 0 && !t->finished)
+        pump(100);
+    const qsizetype n = std::min<qsizetype>(size, t->unread());
+    QByteArray chunk = t->body.mid(t->bodyStart, n);
+    t->bodyStart += n;
+    if (t->paused && t->unread() < kBufferLimit / 2) {
+        t->paused = false;
+        curl_easy_pause(t->easy, CURLPAUSE_CONT);
+    }
+    return chunk;
+}
+
+void Inet::Cancel()
+{
+    transfer_.reset();
+}

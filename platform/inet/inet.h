@@ -1,0 +1,84 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+#include <memory>
+
+// The internet transfer control: one HTTP request at a time, driven from the
+// UI thread. Execute starts the request and returns at once; StillExecuting
+// lets the transfer run a little and says whether the response headers are
+// still outstanding; once they are in, GetHeader reads them and GetChunk
+// reads the body piece by piece (waiting inside the call for data that has
+// not arrived yet). Nothing runs between the calls.
+//
+// Only http and https addresses are served; redirects are not followed, the
+// response headers are those of the answer itself, and the body comes as the
+// server sends it (no compression is asked for), never past the length the
+// server announced.
+class Inet {
+public:
+    Inet();
+    ~Inet();
+    Inet(const Inet&) = delete;
+    Inet& operator=(const Inet&) = delete;
+
+    QString URL() const { return url_; }
+    void SetURL(const QString& url) { url_ = url; }
+    // Basic authentication when the user name is not empty. The password is
+    // handed to the transfer only, never shown or written anywhere.
+    QString UserName() const { return userName_; }
+    void SetUserName(const QString& name) { userName_ = name; }
+    QString Password() const { return password_; }
+    void SetPassword(const QString& password) { password_ = password; }
+
+    // Seconds the connection may take to be made, and the seconds without
+    // any data after which a request gives up.
+    int RequestTimeout() const { return timeout_; }
+    void SetRequestTimeout(int seconds) { timeout_ = seconds; }
+
+    // Starts a request; an empty url takes URL() (a given one becomes URL()).
+    // Operation "GET" only; requestHeaders holds header lines separated by
+    // CR LF. An earlier request still running is cancelled first. Error 5
+    // for an address that is not http or https, or another operation.
+    void Execute(const QString& url = {}, const QString& operation = QStringLiteral("GET"),
+                 const QByteArray& inputData = {}, const QString& requestHeaders = {});
+
+    // True while the request runs and its response headers have not all
+    // arrived; false once they have, or when the request ended without them.
+    bool StillExecuting();
+
+    // The host of the current address ("" when it has none).
+    QString RemoteHost() const;
+
+    // Without a name: the response's status line and header lines, each
+    // ended by CR LF, then the empty line; "" when no response came. With a
+    // name: the value of the first header of that name (any case), "" when
+    // there is none.
+    QString GetHeader(const QString& name = {}) const;
+
+    // The next piece of the body, at most size bytes; empty at its end, when
+    // the connection broke off, or when no request runs.
+    QByteArray GetChunk(int size);
+
+    // Ends the request; what has not been read is dropped.
+    void Cancel();
+
+    // How the transfer itself ended: 0 while it runs or when it went well,
+    // else a code of the transfer layer and its text (a broken connection,
+    // a refused one, a time-out).
+    int ResponseCode() const { return responseCode_; }
+    QString ResponseInfo() const { return responseInfo_; }
+
+private:
+    struct Transfer;
+    void pump(int waitMs);
+
+    QString url_;
+    QString userName_;
+    QString password_;
+    int timeout_ = 60;
+    int responseCode_ = 0;
+    QString responseInfo_;
+    std::unique_ptr<Transfer> transfer_;
+};

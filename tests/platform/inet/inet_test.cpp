@@ -1,0 +1,186 @@
+#include "platform/inet/inet.h"
+#include "platform/inet/http_test_server.h"
+
+#include "platform/runtime/error.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+QByteArray pattern(int size)
+{
+    QByteArray data(size, '\0');
+    for (int i = 0; i < size; ++i)
+        data[i] = char('a' + (i * 7) % 26);
+    return data;
+}
+
+void waitForHeaders(Inet& inet)
+{
+    while (inet.StillExecuting()) {
+    }
+}
+
+QByteArray readAll(Inet& inet, int chunk = 1024)
+{
+    QByteArray all;
+    for (;;) {
+        const QByteArray c = inet.GetChunk(chunk);
+        if (c.isEmpty())
+            return all;
+        EXPECT_LE(c.size(), chunk);
+        all += c;
+    }
+}
+
+} // namespace
+
+TEST(Inet, GetSendsRequestHeadersAndReadsBodyInChunks)
+{
+    const QByteArray data = pattern(300000);  // more than the control buffers at once
+    HttpTestServer server([&](const HttpRequest& r) { return HttpReply::file(data, r); });
+    Inet inet;
+    inet.SetURL(server.url(QStringLiteral("/files/big.bin")));
+    inet.Execute(QString(), QStringLiteral("GET"), {}, QStringLiteral("Range: bytes=1000-\r\n"));
+    waitForHeaders(inet);
+
+    const QString head = inet.GetHeader();
+    EXPECT_TRUE(head.startsWith(QStringLiteral("HTTP/1.1 206 Partial Content\r\n"))) << head.toStdString();
+    EXPECT_TRUE(head.endsWith(QStringLiteral("\r\n\r\n")));
+    EXPECT_EQ(head.mid(9, 3), QStringLiteral("206"));
+    EXPECT_EQ(inet.GetHeader(QStringLiteral("content-length")), QString::number(data.size() - 1000));
+    EXPECT_EQ(inet.GetHeader(QStringLiteral("X-Missing")), QString());
+    EXPECT_EQ(inet.RemoteHost(), QStringLiteral("127.0.0.1"));
+
+    EXPECT_EQ(readAll(inet), data.mid(1000));
+    EXPECT_EQ(inet.ResponseCode(), 0);
+    ASSERT_EQ(server.requests().size(), 1);
+    EXPECT_EQ(server.requests()[0].header("range"), QByteArray("bytes=1000-"));
+    EXPECT_EQ(server.requests()[0].path, QByteArray("/files/big.bin"));
+}
+
+TEST(Inet, BodyNeverRunsPastTheAnnouncedLength)
+{
+    HttpTestServer server([](const HttpRequest&) {
+        HttpReply r;
+        r.body = "0123456789EXTRA-BYTES";
+        r.announcedLength = 10;
+        return r;
+    });
+    Inet inet;
+    inet.Execute(server.url(QStringLiteral("/x")));
+    waitForHeaders(inet);
+    EXPECT_EQ(readAll(inet, 4), QByteArray("0123456789"));
+}
+
+TEST(Inet, BrokenConnectionEndsTheBodyAndIsReported)
+{
+    HttpTestServer server([](const HttpRequest&) {
+        HttpReply r;
+        r.body = pattern(5000);
+        r.cutAfter = 2000;
+        return r;
+    });
+    Inet inet;
+    inet.Execute(server.url(QStringLiteral("/x")));
+    waitForHeaders(inet);
+    EXPECT_EQ(readAll(inet).size(), 2000);
+    EXPECT_NE(inet.ResponseCode(), 0);
+    EXPECT_FALSE(inet.ResponseInfo().isEmpty());
+}
+
+TEST(Inet, StatusAnswersKeepTheirHeadAndNoRedirectIsFollowed)
+{
+    HttpTestServer server([](const HttpRequest& r) {
+        HttpReply reply;
+        if (r.path == "/moved") {
+            reply.status = 302;
+            reply.reason = "Found";
+            reply.extraHeaders = "Location: /elsewhere\r\n";
+        } else {
+            reply.status = 404;
+            reply.reason = "Not Found";
+            reply.body = "<html>gone</html>";
+        }
+        return reply;
+    });
+    Inet inet;
+    inet.Execute(server.url(QStringLiteral("/moved")));
+    waitForHeaders(inet);
+    EXPECT_TRUE(inet.GetHeader().startsWith(QStringLiteral("HTTP/1.1 302 Found")));
+    EXPECT_EQ(inet.GetHeader(QStringLiteral("Location")), QStringLiteral("/elsewhere"));
+    inet.Cancel();
+    inet.Execute(server.url(QStringLiteral("/nothing")));
+    waitForHeaders(inet);
+    EXPECT_TRUE(inet.GetHeader().startsWith(QStringLiteral("HTTP/1.1 404 Not Found")));
+    EXPECT_EQ(server.requests().size(), 2);
+}
+
+TEST(Inet, BasicAuthenticationIsSentOnlyWithAUserName)
+{
+    HttpTestServer server([](const HttpRequest& r) { return HttpReply::file("ok", r); });
+    Inet inet;
+    inet.Execute(server.url(QStringLiteral("/a")));
+    waitForHeaders(inet);
+    inet.SetUserName(QStringLiteral("user"));
+    inet.SetPassword(QStringLiteral("secret"));
+    inet.Execute();
+    waitForHeaders(inet);
+    const auto requests = server.requests();
+    ASSERT_EQ(requests.size(), 2);
+    EXPECT_TRUE(requests[0].header("authorization").isEmpty());
+    EXPECT_EQ(requests[1].header("authorization"), "Basic " + QByteArray("user:secret").toBase64());
+}
+
+TEST(Inet, RefusedConnectionGivesNoHeadersAndAnEmptyBody)
+{
+    int port = 0;
+    {
+        HttpTestServer gone([](const HttpRequest& r) { return HttpReply::file("", r); });
+        port = gone.port();
+    }
+    Inet inet;
+    inet.Execute(QStringLiteral("http://127.0.0.1:%1/x").arg(port));
+    waitForHeaders(inet);
+    EXPECT_EQ(inet.GetHeader(), QString());
+    EXPECT_TRUE(inet.GetChunk(1024).isEmpty());
+    EXPECT_NE(inet.ResponseCode(), 0);
+}
+
+TEST(Inet, OnlyHttpGetIsAccepted)
+{
+    Inet inet;
+    struct Case {
+        const char* url;
+        const char* operation;
+    };
+    for (const Case& c : {Case{"file:///etc/passwd", "GET"}, Case{"ftp://127.0.0.1/x", "GET"},
+                          Case{"not an address", "GET"}, Case{"http://127.0.0.1:1/x", "PUT"}}) {
+        try {
+            inet.Execute(QString::fromLatin1(c.url), QString::fromLatin1(c.operation));
+            ADD_FAILURE() << c.url << " " << c.operation << " was accepted";
+        } catch (const RtError& e) {
+            EXPECT_EQ(e.number(), rterr::InvalidProcedureCall) << c.url;
+        }
+        EXPECT_FALSE(inet.StillExecuting());
+        EXPECT_TRUE(inet.GetChunk(10).isEmpty());
+    }
+}
+
+TEST(Inet, CancelWhileTheServerHoldsItsAnswer)
+{
+    HttpTestServer server([](const HttpRequest&) {
+        HttpReply r;
+        r.hold = true;
+        r.body = "late";
+        return r;
+    });
+    Inet inet;
+    inet.Execute(server.url(QStringLiteral("/slow")));
+    EXPECT_TRUE(inet.StillExecuting());
+    inet.Cancel();
+    EXPECT_FALSE(inet.StillExecuting());
+    EXPECT_EQ(inet.GetHeader(), QString());
+    EXPECT_TRUE(inet.GetChunk(1024).isEmpty());
+    server.release();
+}
