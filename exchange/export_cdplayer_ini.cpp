@@ -1,0 +1,84 @@
+#include "exchange/export_window.h"
+
+#include "core/shared_state.h"
+#include "platform/runtime/dialogs.h"
+#include "platform/runtime/error.h"
+#include "platform/runtime/strings.h"
+#include "platform/sys/ini.h"
+
+void frmExport::ExportToCdPlayerIni(int32_t& lTitleCount)
+{
+    // Counted per run, so a second OK in the same window reports its own titles.
+    m_iIniTried = 0;
+    m_iIniSkipped = 0;
+    const QString file = m_sCdPlayerIni;
+
+    // The player's file takes what it can: a value that cannot be read or
+    // written is left out and the writer goes on.
+    for (int32_t row = 0; row < lTitleCount; ++row) {
+        bool takesPart = false;
+        QString section;
+        ResumeNext([&] {
+            const Variant titleId = field(QStringLiteral("TitleID"));
+            if (CLng(field(QStringLiteral("title.idplatform"))) == AudioPlatformId && HasExportValue(titleId)) {
+                section = Hex(uint32_t(CLng(titleId)));
+                takesPart = true;
+            }
+        });
+        if (takesPart) {
+            if (ReadIniString(file, section, QStringLiteral("numtracks"), QStringLiteral("no")) !=
+                QLatin1String("no")) {
+                ++m_iIniSkipped;
+            } else {
+                auto write = [&](const QString& key, const std::function<QString()>& value) {
+                    ResumeNext([&] {
+                        const QString text = value();
+                        WriteIniString(file, section, key, text);
+                    });
+                };
+                auto column = [&](const char* name) {
+                    return [this, name] {
+                        const Variant v = field(QString::fromLatin1(name));
+                        if (v.isNull())
+                            Raise(rterr::InvalidUseOfNull);
+                        return v.toString();
+                    };
+                };
+                write(QStringLiteral("EntryType"), [] { return QStringLiteral("1"); });
+                write(QStringLiteral("artist"), column("nmvendor"));
+                write(QStringLiteral("title"), column("nmcd"));
+                write(QStringLiteral("numtracks"), column("NumTracks"));
+                ResumeNext([&] {
+                    dao::RecordsetPtr rs = openTracks(CLng(field(QStringLiteral("idcd"))));
+                    while (!rs->Eof()) {
+                        write(QString::number(CLng(rs->Fields(QStringLiteral("TrackID")).Value())), [&] {
+                            const Variant name = rs->Fields(QStringLiteral("TrackName")).Value();
+                            if (name.isNull())
+                                Raise(rterr::InvalidUseOfNull);
+                            return name.toString();
+                        });
+                        rs->MoveNext();
+                    }
+                    rs->Close();
+                });
+                write(QStringLiteral("order"), [this] {
+                    const int32_t n = CLng(field(QStringLiteral("NumTracks")));
+                    QStringList numbers;
+                    for (int32_t t = 0; t < n; ++t)
+                        numbers << QString::number(t);
+                    return numbers.join(QLatin1Char(' '));
+                });
+                write(QStringLiteral("numplay"), column("NumTracks"));
+            }
+            ++m_iIniTried;
+        }
+        ResumeNext([&] { m_rsExport->MoveNext(); });
+    }
+
+    if (m_bShowSummary) {
+        MsgBox(QStringLiteral("Tried to export ") + QString::number(m_iIniTried) + QStringLiteral(" title(s) to ") +
+                   Check1(3).Caption() + vbCrLf + QStringLiteral("Of those ") + QString::number(m_iIniSkipped) +
+                   QStringLiteral(" were skipped because of duplicates."),
+               vbInformation);
+    }
+}

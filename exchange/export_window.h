@@ -1,0 +1,118 @@
+#pragma once
+
+#include "kit/common_dialog.h"
+#include "platform/controls/tab_strip.h"
+#include "platform/dao/dao.h"
+#include "platform/forms/check_box.h"
+#include "platform/forms/command_button.h"
+#include "platform/forms/control_array.h"
+#include "platform/forms/form.h"
+#include "platform/forms/frame.h"
+#include "platform/forms/option_button.h"
+#include "platform/runtime/variant.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <cstdint>
+#include <memory>
+
+// A text file written line by line in the configured code page with CR LF
+// ends: Open creates or empties it, lines go out as they are written (in
+// small batches), and Close (also after an error) leaves every line written
+// so far in the file.
+class ExportTextFile {
+public:
+    ExportTextFile() = default;
+    ~ExportTextFile();
+    ExportTextFile(const ExportTextFile&) = delete;
+    ExportTextFile& operator=(const ExportTextFile&) = delete;
+
+    void Open(const QString& path);
+    void WriteLine(const QString& line = {});
+    void Close();
+    bool IsOpen() const { return open_; }
+
+private:
+    void flush();
+    QString path_;
+    QStringList pending_;
+    bool open_ = false;
+};
+
+// What the text exports write for a stored text: Null and the empty-text
+// marker give "", anything else its text.
+QString ExportText(const Variant& value);
+// Whether a value holds something: not Null, not Empty, not the marker.
+bool HasExportValue(const Variant& value);
+
+// The export window: sends the titles of the selected folder, its platform,
+// every folder or the stored search to an HTML page, the clipboard, a
+// TAB-delimited file, the Windows CD Player's "cdplayer.ini" and the Deluxe
+// CD Player's database. The main window shows it modally, without an owner;
+// nothing in the catalogue changes.
+class frmExport : public Form {
+public:
+    frmExport();
+
+    TabStrip TabStrip1{*this, QStringLiteral("TabStrip1")};
+    ControlArray<Frame> FrameTab{*this, QStringLiteral("FrameTab"), 4};
+    ControlArray<OptionButton> Option1{FrameTab(0), QStringLiteral("Option1"), 4};  // title scope
+    ControlArray<CheckBox> Check1{FrameTab(1), QStringLiteral("Check1"), 5};        // destinations
+    ControlArray<CheckBox> Check3{FrameTab(2), QStringLiteral("Check3"), 10};       // fields
+    ControlArray<CheckBox> Check2{FrameTab(3), QStringLiteral("Check2"), 4};        // options
+    CommandButton cmdOK{*this, QStringLiteral("cmdOK")};
+    CommandButton cmdCancel{*this, QStringLiteral("cmdCancel")};
+
+    void cmdOK_Click();
+    void cmdCancel_Click();
+    void TabStrip1_Click();
+    void Check2_Click(int index);
+
+    // The paths found when the window loaded.
+    const QString& CdPlayerIniPath() const { return m_sCdPlayerIni; }
+    const QString& DeluxeDbPath() const { return m_sDeluxeDb; }
+
+protected:
+    void Form_Load() override;
+    void Form_Unload(int& cancel) override;
+
+private:
+    void layOut();
+    // OK's steps 3 and 4: opens m_rsExport for the chosen scope; false when
+    // the user declined the question and nothing is to be exported.
+    bool formTitleSet();
+    void runDestination(int index, int32_t lTitleCount);
+
+    // The writers, one file each.
+    void ExportToHtml(int32_t& lTitleCount);
+    void ExportToClipboard(int32_t& lTitleCount);
+    void ExportToTabFile(int32_t& lTitleCount);
+    void ExportToCdPlayerIni(int32_t& lTitleCount);
+    void ExportToDeluxeCdPlayer(int32_t& lTitleCount);
+
+    // HTML helpers.
+    void writeHtmlCells(ExportTextFile& out, int field);
+
+    // Shared by the writers: a track recordset of the current title in
+    // TrackID order; the names of its rows.
+    dao::RecordsetPtr openTracks(int32_t idcd);
+    QStringList trackNames(int32_t idcd);
+    Variant field(const QString& name);
+
+    QString m_sFileName;
+    QString m_sCdPlayerIni;
+    QString m_sDeluxeDb;
+    int16_t m_iField = 0;
+    bool m_bKeepOpen = false;
+    bool m_bOverwrite = false;
+    bool m_bWarn = false;
+    bool m_bShowSummary = true;
+    bool m_bOpenHtml = true;
+    dao::RecordsetPtr m_rsExport;
+    int16_t m_iDeluxeTried = 0;
+    int16_t m_iDeluxeSkipped = 0;
+    int16_t m_iIniTried = 0;
+    int16_t m_iIniSkipped = 0;
+    std::unique_ptr<cCommonDialog> m_cHookDlg;
+};

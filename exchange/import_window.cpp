@@ -1,0 +1,422 @@
+#include "exchange/import_window.h"
+
+#include "core/exchange_entry.h"
+#include "core/lookup_maintenance.h"
+#include "core/main_window.h"
+#include "core/shared_state.h"
+#include "core/views.h"
+#include "platform/runtime/dates.h"
+#include "platform/runtime/dialogs.h"
+#include "platform/sys/files.h"
+#include "platform/sys/paths.h"
+#include "platform/sys/registry.h"
+
+#include <QSet>
+
+namespace {
+
+constexpr int kEsc = 27;
+constexpr int32_t kNoTypeChosen = 32765;
+constexpr uint32_t kInactiveCaptionText = 0x80000013;
+constexpr uint32_t kWindowBackground = 0x80000005;
+const QString kDeluxeKey = QStringLiteral("HKEY_CURRENT_USER\\Software\\ODBC\\ODBC.INI\\DeluxeCD");
+
+int px(int pixels)
+{
+    return pixels * TwipsPerPixel;
+}
+
+// Opens a look-up's statement into rs; the id of its last row, or 0 when it
+// has none (found false).
+int32_t LastId(dao::RecordsetPtr& rs, const QString& sql, const QString& idColumn, bool& found)
+{
+    rs = gDatabase->OpenRecordset(sql, dao::dbOpenDynaset);
+    found = !(rs->Eof() && rs->Bof());
+    if (!found)
+        return 0;
+    rs->MoveLast();
+    return rs->Fields(idColumn).Value().toLong();
+}
+
+// What an add through a maintenance routine gave: its id, 0 when it added nothing.
+int32_t AddedId(const QString& result)
+{
+    return result.isEmpty() ? 0 : LookupResultId(result);
+}
+
+} // namespace
+
+namespace importing {
+
+QString SqlText(const QString& name)
+{
+    QString doubled = name;
+    doubled.replace(QLatin1Char('\''), QStringLiteral("''"));
+    return QLatin1Char('\'') + doubled + QLatin1Char('\'');
+}
+
+QString TodayText()
+{
+    return ShortDateText(Today());
+}
+
+void RemoveTitle(int32_t idcd)
+{
+    ResumeNext([&] { gDatabase->Execute(QStringLiteral("DELETE FROM Tracks WHERE idcd = %1").arg(idcd)); });
+    ResumeNext([&] { gDatabase->Execute(QStringLiteral("DELETE FROM title WHERE idcd = %1").arg(idcd)); });
+}
+
+} // namespace importing
+
+frmImport::frmImport()
+{
+    SetCaption(QStringLiteral("Import titles into Corvale's Database"));
+    SetBorderStyle(vbFixedDialog);
+    Tab& source = TabStrip1.Tabs().Add(0, QString(), QStringLiteral("Source"));
+    source.SetToolTipText(QStringLiteral("Select where you want to import titles from"));
+
+    Frame1.SetCaption(QStringLiteral("Import CD-titles from"));
+    const char* sources[3][2] = {
+        {"Windows Default CD-player", "Import titles from Microsoft default cd-player (cdplayer.ini)"},
+        {"Windows Deluxe CD-player (Plus! and 2000)", "Import titles from Microsoft Deluxe cd-player (deluxe.mdb)"},
+        {"TAB delimited file", "Import titles from a TAB-delimited file (any textfile)"},
+    };
+    for (int i = 0; i < 3; ++i) {
+        Check1(i).SetCaption(QString::fromLatin1(sources[i][0]));
+        Check1(i).SetToolTipText(QString::fromLatin1(sources[i][1]));
+        Check1(i).SetValue(vbChecked);
+    }
+
+    Frame2.SetCaption(QStringLiteral("Options"));
+    const char* options[3][2] = {
+        {"Overwrite titles allready in Corvale's Database", "This is an extra option for imported audio-cd's"},
+        {"Warn me when titles cannot be added", "Shows error-messages on each title that cannot be added"},
+        {"Show final summary after importing data",
+         "Shows how many titles have been read and how many have been imported"},
+    };
+    for (int i = 0; i < 3; ++i) {
+        Check2(i).SetCaption(QString::fromLatin1(options[i][0]));
+        Check2(i).SetToolTipText(QString::fromLatin1(options[i][1]));
+    }
+    Check2(2).SetValue(vbChecked);
+
+    Frame3.SetCaption(QStringLiteral("Defaults"));
+    const QString typeTip = QStringLiteral(
+        "Select a default type if none is provided (when importing from a program or TAB-file with no specified Type)");
+    const QString specificTip = QStringLiteral(
+        "Select a default specific item if none is provided (when importing from a program or TAB-file with no "
+        "specified Specific item)");
+    lblType.SetCaption(QStringLiteral("Type"));
+    lblType.SetToolTipText(typeTip);
+    cmbDefType.SetToolTipText(typeTip);
+    lblSpecific.SetCaption(QStringLiteral("Specific item"));
+    lblSpecific.SetToolTipText(specificTip);
+    cmbDefSpecific.SetToolTipText(specificTip);
+    cmbDefSpecific.SetEnabled(false);
+    cmbDefSpecific.SetBackColor(kInactiveCaptionText);
+
+    cmdOK.SetCaption(QStringLiteral("&OK"));
+    cmdOK.SetToolTipText(QStringLiteral("Click OK to start import of the cd-titles"));
+    cmdCancel.SetCaption(QStringLiteral("Cancel"));
+    cmdCancel.SetToolTipText(QStringLiteral("Don't import any cd-titles"));
+    cmdCancel.SetCancel(true);
+
+    cmdOK.Click = [this] { cmdOK_Click(); };
+    cmdCancel.Click = [this] { cmdCancel_Click(); };
+    cmbDefType.Click = [this] { cmbDefType_Click(); };
+    Check2.On(&CheckBox::Click, [this](int index) { Check2_Click(index); });
+    Check1.On(&CheckBox::KeyPress, [this](int index, int& keyAscii) { Check1_KeyPress(index, keyAscii); });
+    cmdOK.KeyPress = [this](int& keyAscii) { cmdOK_KeyPress(keyAscii); };
+    cmdCancel.KeyPress = [this](int& keyAscii) { cmdCancel_KeyPress(keyAscii); };
+
+    layOut();
+}
+
+void frmImport::layOut()
+{
+    Move(Left(), Top(), px(400), px(420));
+    TabStrip1.Move(px(8), px(8), px(376), px(340));
+    Frame1.Move(px(18), px(40), px(356), px(100));
+    for (int i = 0; i < 3; ++i)
+        Check1(i).Move(px(12), px(22 + i * 24), px(330), px(20));
+    Frame2.Move(px(18), px(146), px(356), px(100));
+    for (int i = 0; i < 3; ++i)
+        Check2(i).Move(px(12), px(22 + i * 24), px(330), px(20));
+    Frame3.Move(px(18), px(252), px(356), px(86));
+    lblType.Move(px(12), px(22), px(160), px(17));
+    cmbDefType.Move(px(12), px(42), px(160), px(22));
+    lblSpecific.Move(px(184), px(22), px(160), px(17));
+    cmbDefSpecific.Move(px(184), px(42), px(160), px(22));
+    cmdOK.Move(px(218), px(358), px(78), px(25));
+    cmdCancel.Move(px(306), px(358), px(78), px(25));
+}
+
+void frmImport::Form_Load()
+{
+    m_cHookDlg = std::make_unique<cCommonDialog>();
+    m_iDefType = int16_t(kNoTypeChosen);
+    cmbDefType.Clear();
+    cmbDefSpecific.Clear();
+
+    ResumeNext([this] {
+        dao::RecordsetPtr rs = gDatabase->OpenRecordset(
+            QStringLiteral("select * from type, specific where type.idtype = specific.idtype and idplatform = 1"),
+            dao::dbOpenDynaset);
+        // One entry per type, also when the engine does not return a type's
+        // rows next to each other.
+        QSet<int32_t> listed;
+        while (!rs->Eof()) {
+            const int32_t id = rs->Fields(QStringLiteral("type.idtype")).Value().toLong();
+            if (!listed.contains(id)) {
+                cmbDefType.AddItem(rs->Fields(QStringLiteral("nmtype")).Value().toString());
+                cmbDefType.SetItemData(cmbDefType.NewIndex(), id);
+                listed.insert(id);
+            }
+            rs->MoveNext();
+        }
+        rs->Close();
+    });
+
+    m_bOverwrite = false;
+    m_bWarn = false;
+    m_bShowSummary = true;
+    m_lDeluxeFailed = m_lDeluxeTried = m_lTabTried = m_lTabFailed = m_lIniFailed = m_lIniTried = 0;
+
+    m_sCdPlayerIni = GetWindowsDir() + kPathSeparator + QStringLiteral("cdplayer.ini");
+    if (!FileExists(m_sCdPlayerIni)) {
+        Check1(0).SetValue(vbUnchecked);
+        Check1(0).SetEnabled(false);
+    }
+
+    m_sDeluxeDb = GetRegValue(kDeluxeKey, QStringLiteral("DefaultDir")).toString() + kPathSeparator +
+                  GetRegValue(kDeluxeKey, QStringLiteral("DBQ")).toString();
+    if (m_sDeluxeDb.startsWith(QLatin1String("Err")) || !FileExists(m_sDeluxeDb)) {
+        Check1(1).SetValue(vbUnchecked);
+        Check1(1).SetEnabled(false);
+    }
+}
+
+void frmImport::Form_QueryUnload(int& cancel, int unloadMode)
+{
+    (void)unloadMode;
+    // A source is still running (the TAB file yields between its lines).
+    if (m_bRunning)
+        cancel = 1;
+}
+
+void frmImport::Form_Unload(int& cancel)
+{
+    (void)cancel;
+    if (WindowState() == vbNormal)
+        Move(-Width(), -Height());
+    m_cHookDlg.reset();
+}
+
+void frmImport::cmbDefType_Click()
+{
+    const int index = cmbDefType.ListIndex();
+    if (index < 0)
+        return;
+    const int32_t id = cmbDefType.ItemData(index);
+    if (id == m_iDefType)
+        return;
+    m_iDefType = int16_t(id);
+    cmbDefSpecific.Clear();
+    cmbDefSpecific.SetEnabled(true);
+    cmbDefSpecific.SetBackColor(kWindowBackground);
+    ResumeNext([&] {
+        dao::RecordsetPtr rs = gDatabase->OpenRecordset(
+            QStringLiteral("select * from specific where idtype = %1 order by nmspecific").arg(id), dao::dbOpenDynaset);
+        while (!rs->Eof()) {
+            cmbDefSpecific.AddItem(rs->Fields(QStringLiteral("nmspecific")).Value().toString());
+            cmbDefSpecific.SetItemData(cmbDefSpecific.NewIndex(),
+                                       rs->Fields(QStringLiteral("idspecific")).Value().toLong());
+            rs->MoveNext();
+        }
+        rs->Close();
+    });
+}
+
+void frmImport::Check2_Click(int index)
+{
+    const bool checked = Check2(index).Value() == vbChecked;
+    switch (index) {
+    case 0:
+        m_bOverwrite = checked;
+        Check2(1).SetEnabled(!checked);
+        break;
+    case 1:
+        m_bWarn = checked;
+        break;
+    case 2:
+        m_bShowSummary = checked;
+        break;
+    default:
+        break;
+    }
+}
+
+void frmImport::showPlayerSummary(int32_t tried, int32_t failed, const QString& caption)
+{
+    MsgBox(QStringLiteral("Tried to import ") + QString::number(tried) + QStringLiteral(" title(s) from ") + caption +
+               QStringLiteral("\r\nOf those ") + QString::number(failed) +
+               QStringLiteral(" went wrong because of duplicates."),
+           vbInformation);
+}
+
+void frmImport::cmdOK_Click()
+{
+    if (m_bRunning)
+        return;
+    const bool ini = Check1(0).Value() == vbChecked;
+    const bool deluxe = Check1(1).Value() == vbChecked;
+    const bool tab = Check1(2).Value() == vbChecked;
+    if (!ini && !deluxe && !tab) {
+        MsgBox(QStringLiteral("You should at least select one program or file to import cd's from"), vbInformation,
+               QStringLiteral("Select a program"));
+        return;
+    }
+    if ((ini || deluxe) && cmbDefType.ListIndex() < 0) {
+        MsgBox(QStringLiteral("Please select a default type when importing CD-titles"), vbInformation,
+               QStringLiteral("Select a type first"));
+        return;
+    }
+    if ((ini || deluxe) && cmbDefSpecific.ListIndex() < 0) {
+        MsgBox(QStringLiteral("Please select a default specific item when importing CD-titles"), vbInformation,
+               QStringLiteral("Select a specific item first"));
+        return;
+    }
+
+    m_bRunning = true;
+    if (ini) {
+        SetMousePointer(vbHourglass);
+        ImportFromCdPlayerIni();
+        SetMousePointer(vbArrow);
+        if (m_bShowSummary)
+            showPlayerSummary(m_lIniTried, m_lIniFailed, Check1(0).Caption());
+    }
+    if (deluxe) {
+        SetMousePointer(vbHourglass);
+        ImportFromDeluxeCdPlayer();
+        SetMousePointer(vbArrow);
+        if (m_bShowSummary)
+            showPlayerSummary(m_lDeluxeTried, m_lDeluxeFailed, Check1(1).Caption());
+    }
+    if (tab) {
+        SetMousePointer(vbHourglass);
+        ImportFromTabFile();
+        SetMousePointer(vbArrow);
+    }
+    m_bRunning = false;
+
+    const int64_t added = int64_t(m_lIniTried) - m_lIniFailed + int64_t(m_lDeluxeTried) - m_lDeluxeFailed +
+                          int64_t(m_lTabTried) - m_lTabFailed;
+    if (added > 0) {
+        gListChanged = true;
+        if (Forms::IsLoaded<frmMain>())
+            RunHandler([] { RefreshViews(); });
+    }
+    Forms::Unload(*this);
+}
+
+void frmImport::cmdCancel_Click()
+{
+    if (m_bRunning)
+        return;
+    Forms::Unload(*this);
+}
+
+void frmImport::Check1_KeyPress(int index, int& keyAscii)
+{
+    (void)index;
+    if (keyAscii == kEsc && !m_bRunning)
+        Forms::Unload(*this);
+}
+
+void frmImport::cmdOK_KeyPress(int& keyAscii)
+{
+    if (keyAscii == kEsc && !m_bRunning)
+        Forms::Unload(*this);
+}
+
+void frmImport::cmdCancel_KeyPress(int& keyAscii)
+{
+    if (keyAscii == kEsc && !m_bRunning)
+        Forms::Unload(*this);
+}
+
+// Name look-ups.
+
+void frmImport::FindOrAddPlatform(dao::RecordsetPtr& rs, const QString& sName, bool bCreate, int32_t& lId)
+{
+    bool found = false;
+    lId = LastId(rs, QStringLiteral("select * from platform where nmplatform = %1").arg(importing::SqlText(sName)),
+                 QStringLiteral("idplatform"), found);
+    if (!found && bCreate)
+        lId = AddedId(MaintainPlatform(LookupAdd, 0, sName));
+}
+
+void frmImport::FindOrAddType(dao::RecordsetPtr& rs, const QString& sName, int32_t lPlatformId, bool bCreate,
+                              int32_t& lId)
+{
+    bool found = false;
+    lId = LastId(rs,
+                 QStringLiteral("select * from type where idplatform = %1 and nmtype = %2")
+                     .arg(lPlatformId)
+                     .arg(importing::SqlText(sName)),
+                 QStringLiteral("idtype"), found);
+    if (!found && bCreate)
+        lId = AddedId(MaintainType(LookupAdd, lPlatformId, sName));
+}
+
+void frmImport::FindOrAddSpecific(dao::RecordsetPtr& rs, const QString& sName, int32_t lTypeId, bool bCreate,
+                                  int32_t& lId)
+{
+    bool found = false;
+    lId = LastId(rs,
+                 QStringLiteral("select * from specific where idtype = %1 and nmspecific = %2")
+                     .arg(lTypeId)
+                     .arg(importing::SqlText(sName)),
+                 QStringLiteral("idspecific"), found);
+    if (!found && bCreate)
+        lId = AddedId(MaintainSpecific(LookupAdd, lTypeId, sName));
+}
+
+void frmImport::FindOrAddVendor(dao::RecordsetPtr& rs, const QString& sName, int32_t lPlatformId, bool bCreate,
+                                int32_t& lId)
+{
+    bool found = false;
+    lId = LastId(rs,
+                 QStringLiteral("select * from vendor where idplatform = %1 and nmvendor = %2")
+                     .arg(lPlatformId)
+                     .arg(importing::SqlText(sName)),
+                 QStringLiteral("idvendor"), found);
+    if (!found && bCreate)
+        lId = AddedId(MaintainVendor(LookupAdd, lPlatformId, sName));
+}
+
+void frmImport::FindOrAddMediatype(dao::RecordsetPtr& rs, const QString& sName, int32_t lDeviceTypeId, bool bCreate,
+                                   int32_t& lId)
+{
+    bool found = false;
+    lId = LastId(rs,
+                 QStringLiteral("select * from mediatype where iddevicetype = %1 and nmmediatype = %2")
+                     .arg(lDeviceTypeId)
+                     .arg(importing::SqlText(sName)),
+                 QStringLiteral("idmediatype"), found);
+    if (!found && bCreate)
+        lId = AddedId(MaintainMediatype(LookupAdd, lDeviceTypeId, sName));
+}
+
+void RegisterImportWindow()
+{
+    Exchange().showImport = [] { Forms::Get<frmImport>().Show(vbModal); };
+}
+
+namespace {
+// The window is there as soon as the program is.
+const bool kRegistered = [] {
+    RegisterImportWindow();
+    return true;
+}();
+} // namespace

@@ -1,0 +1,444 @@
+#include "export_test_fixture.h"
+
+#include "core/shared_state.h"
+#include "exchange/tab_line.h"
+#include "platform/runtime/strings.h"
+#include "platform/sys/ini.h"
+
+#include <QMap>
+
+#include <algorithm>
+
+namespace {
+
+using exporttest::ExportTest;
+
+const QString kCellStart = "<td align=\"left\" valign=\"top\"><small>";
+const QString kCellEnd = "</small></td>";
+QString cell(const QString& text)
+{
+    return kCellStart + text + kCellEnd;
+}
+
+// Besides the sample collection: a type "Odd" of the audio platform with a
+// title whose track rows are missing and one without tracks, a data disc
+// with a listing, and a second title of type "Pop".
+void AddWriterTitles(dao::Database& db)
+{
+    const char* statements[] = {
+        "INSERT INTO type (idtype, nmtype, idplatform) VALUES (6, 'Odd', 1)",
+        "INSERT INTO specific (idspecific, nmspecific, idtype) VALUES (6, 'Strange', 6)",
+        "INSERT INTO type (idtype, nmtype, idplatform) VALUES (5, 'Archive', 3)",
+        "INSERT INTO specific (idspecific, nmspecific, idtype) VALUES (5, 'Weekly', 5)",
+        "INSERT INTO vendor (idvendor, nmvendor, idplatform) VALUES (5, 'Self', 3)",
+        "INSERT INTO title (idcd, nmcd, nrcds, idvendor, idplatform, idtype, idspecific, idmediatype, iddevicetype, "
+        "rating, TitleID, NumTracks) VALUES (5, 'Silent <&> Disc', 1, 1, 1, 6, 6, 1, 1, 70, -2, 12)",
+        "INSERT INTO title (idcd, nmcd, nrcds, idvendor, idplatform, idtype, idspecific, idmediatype, iddevicetype, "
+        "rating, TitleID, NumTracks, listing) VALUES (6, 'No Tracks', 1, 1, 1, 6, 6, 1, 1, 75, 255, 0, 'lost')",
+        "INSERT INTO title (idcd, nmcd, nrcds, idvendor, idplatform, idtype, idspecific, idmediatype, iddevicetype, "
+        "rating) VALUES (8, 'Pop Caf\xc3\xa9', 1, 3, 1, 3, 3, 1, 1, 30)",
+    };
+    for (const char* s : statements)
+        db.Execute(QString::fromUtf8(s));
+    dao::RecordsetPtr rs = db.OpenRecordset("title");
+    rs->AddNew();
+    rs->Fields("nmcd") = Variant("Backups");
+    rs->Fields("nrcds") = Variant(int32_t(1));
+    rs->Fields("idvendor") = Variant(int32_t(5));
+    rs->Fields("idplatform") = Variant(int32_t(3));
+    rs->Fields("idtype") = Variant(int32_t(5));
+    rs->Fields("idspecific") = Variant(int32_t(5));
+    rs->Fields("idmediatype") = Variant(int32_t(1));
+    rs->Fields("rating") = Variant(int32_t(40));
+    rs->Fields("listing") = Variant("a\r\nb\r\nc");
+    rs->Fields("memo") = Variant(NoValueMarker);
+    rs->Update();
+    rs = db.OpenRecordset("select * from title where idcd = 6");
+    rs->Edit();
+    rs->Fields("memo") = Variant(NoValueMarker);
+    rs->Update();
+}
+
+class ExportWritersTest : public ExportTest {
+protected:
+    void SetUp() override
+    {
+        oldTmp = qgetenv("TMPDIR");
+        qputenv("TMPDIR", scratch.path().toUtf8());
+        prepareCatalog = AddWriterTitles;
+        ExportTest::SetUp();
+    }
+    void TearDown() override
+    {
+        ExportTest::TearDown();
+        qputenv("TMPDIR", oldTmp);
+    }
+    // One destination over a folder and scope; the summary stays on.
+    void run(int destination, const QString& folder, int scope)
+    {
+        selectFolder(folder);
+        onlyDestination(destination);
+        window().Option1(scope).SetValue(true);
+        pressOK();
+    }
+    void addTrack(int32_t idcd, int16_t trackId, const QString& name)
+    {
+        dao::RecordsetPtr rs = gDatabase->OpenRecordset("Tracks");
+        rs->AddNew();
+        rs->Fields("idcd") = Variant(idcd);
+        rs->Fields("TrackID") = Variant(trackId);
+        rs->Fields("TrackName") = Variant(name);
+        rs->Update();
+    }
+
+    TempFolder scratch;
+    QByteArray oldTmp;
+};
+
+// ---------------------------------------------------------------------------
+// HTML page
+
+TEST_F(ExportWritersTest, HtmlPageGroupsByPlatformWithTheTickedFieldsAndOpensThePage)
+{
+    for (int i = 0; i < 10; ++i)
+        window().Check3(i).SetValue(vbChecked);
+    answerSaves({"page"});
+    boxes.answer(vbOK);
+    run(0, "root", 2);
+
+    const QString path = app.file("page.html");
+    ASSERT_EQ(boxes.count(), 1);
+    EXPECT_EQ(boxes.last().prompt, "7 titles have been exported to file '" + path + "'.");
+    EXPECT_EQ(boxes.last().title, "Export to File Results");
+    EXPECT_EQ(dialogTitles, QStringList({"Enter a name for the HTML-file"}));
+    EXPECT_EQ(launched, QStringList({"xdg-open " + path}));
+
+    const QStringList lines = fileLines(path);
+    ASSERT_GT(lines.size(), 10);
+    EXPECT_TRUE(lines[0].startsWith("<html><head><style TYPE=\"text/css\"><!--.subtitle"));
+    EXPECT_TRUE(lines[1].endsWith("<font color=\"#000000\">7</font> title(s) in exportfile, "));
+    // (90 + 50 + 20 + 70 + 75 + 40 + 30) / 7 = 53.57
+    EXPECT_EQ(lines[2], "average rating: <font color=\"#000000\">54</font></small></small>");
+    EXPECT_TRUE(lines[3].contains("Number of different platforms: <font color=\"#000000\">3</font>"));
+    EXPECT_EQ(lines.last(), "</font><p></body></html>");
+    const int groups = int(std::count_if(lines.begin(), lines.end(), [](const QString& l) {
+        return l.startsWith("<div align=\"left\"><table");
+    }));
+    EXPECT_EQ(groups, 3);
+
+    // the rows' cells, in field order
+    auto rowOf = [&](const QString& title) {
+        const int at = int(lines.indexOf(title));
+        EXPECT_GT(at, 1) << title.toStdString();
+        int start = at;
+        while (start > 0 && lines[start] != "<tr>")
+            --start;
+        int end = at;
+        while (end < lines.size() - 1 && lines[end] != "</tr>")
+            ++end;
+        return lines.mid(start + 1, end - start - 1);
+    };
+    EXPECT_EQ(rowOf("A Night at the Opera"),
+              QStringList({kCellStart, "A Night at the Opera", kCellEnd, kCellStart, "Queen", kCellEnd,
+                           cell("Rock"), cell("Classic Rock"), cell("90/100"), cell("OPERA"), cell("vinyl rip"),
+                           cell("1"), cell("3 tracks"), kCellStart, "Death on Two Legs<BR>",
+                           "Lazing on a Sunday Afternoon<BR>", "Bohemian Rhapsody<BR>", kCellEnd}));
+    const QStringList silent = rowOf("Silent <&> Disc");  // written unescaped
+    EXPECT_EQ(silent.mid(silent.size() - 2), QStringList({cell("12 tracks"), cell("")}));
+    const QStringList noTracks = rowOf("No Tracks");
+    EXPECT_EQ(noTracks.mid(noTracks.size() - 2), QStringList({cell("0 tracks"), cell("")}));
+    EXPECT_EQ(noTracks[noTracks.size() - 4], cell(""));  // the marker memo is an empty cell
+    const QStringList backups = rowOf("Backups");
+    EXPECT_EQ(backups.last(), cell("a<BR>b<BR>c"));
+    const QStringList tools = rowOf("Disk Tools");  // platform 2: no cell for field 9
+    EXPECT_EQ(tools.last(), cell("2"));
+    EXPECT_FALSE(Forms::IsLoaded<frmExport>());
+}
+
+TEST_F(ExportWritersTest, HtmlAverageRoundsHalvesToEvenAndIsLeftOutWithoutTheRatingField)
+{
+    struct Case {
+        int first, second;
+        bool ratingTicked;
+        QString line;
+    };
+    const Case cases[] = {
+        {70, 75, true, "average rating: <font color=\"#000000\">72</font></small></small>"},
+        {75, 76, true, "average rating: <font color=\"#000000\">76</font></small></small>"},
+        {75, 76, false, ""},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        gDatabase->Execute(QString("UPDATE title SET rating = %1 WHERE idcd = 3").arg(c.first));
+        gDatabase->Execute(QString("UPDATE title SET rating = %1 WHERE idcd = 8").arg(c.second));
+        const QString name = QString("avg%1").arg(++n);
+        onlyFields(c.ratingTicked ? std::initializer_list<int>{1, 5} : std::initializer_list<int>{1});
+        window().Check2(2).SetValue(vbUnchecked);
+        answerSaves({name});
+        run(0, "key1key3", 0);
+        const QStringList lines = fileLines(app.file(name + ".html"));
+        if (c.ratingTicked) {
+            EXPECT_EQ(lines[2], c.line);
+            EXPECT_TRUE(lines.contains(cell(QString::number(c.first) + "/100")));
+        } else {
+            EXPECT_TRUE(lines[2].startsWith("<br><small><small>Number of different platforms"));
+            EXPECT_FALSE(lines.join("").contains("/100"));
+        }
+    }
+    EXPECT_EQ(boxes.count(), 0);
+}
+
+TEST_F(ExportWritersTest, HtmlPageIsWrittenInTheCodePageWithCrLf)
+{
+    onlyFields({1});
+    window().Check2(2).SetValue(vbUnchecked);
+    window().Check2(3).SetValue(vbUnchecked);
+    answerSaves({"cafe.html"});
+    run(0, "key1key3", 0);
+    const QByteArray bytes = fixture::FileBytes(app.file("cafe.html"));
+    EXPECT_TRUE(bytes.contains("\r\nPop Caf\xe9\r\n"));
+    EXPECT_FALSE(bytes.contains("\xc3\xa9"));
+    EXPECT_EQ(bytes.count("\n"), bytes.count("\r\n"));
+    EXPECT_TRUE(launched.isEmpty());
+}
+
+TEST_F(ExportWritersTest, HtmlFailureAndCancelNeitherReportNorOpen)
+{
+    // a cancelled dialog: nothing written, nothing said, the window closes
+    answerSaves({""});
+    run(0, "key1key3", 0);
+    EXPECT_EQ(boxes.count(), 0);
+    EXPECT_FALSE(Forms::IsLoaded<frmExport>());
+
+    // a title without a rating stops the page where it is
+    gDatabase->Execute("UPDATE title SET rating = NULL WHERE idcd = 8");
+    answerSaves({"broken.html"});
+    boxes.answer(vbOK);
+    run(0, "key1key3", 0);
+    const QString path = app.file("broken.html");
+    ASSERT_EQ(boxes.count(), 1);
+    EXPECT_EQ(boxes.last().prompt, "Could not export to file " + path + "!");
+    EXPECT_EQ(boxes.last().icon, vbExclamation);
+    EXPECT_EQ(boxes.last().title, App::Title());
+    EXPECT_TRUE(launched.isEmpty());
+    const QStringList lines = fileLines(path);
+    EXPECT_EQ(lines.size(), 2);  // what was written stays
+}
+
+// ---------------------------------------------------------------------------
+// Clipboard report
+
+TEST_F(ExportWritersTest, ClipboardReportOfOneTitleWithTheDefaultFields)
+{
+    boxes.answer(vbOK);
+    run(1, "key1key1", 0);
+    ASSERT_EQ(boxes.count(), 1);
+    EXPECT_EQ(boxes.last().prompt, "1 title has been exported to the clipboard.");
+    EXPECT_EQ(boxes.last().title, "Export to Clipboard Results");
+
+    QStringList lines = Clipboard::GetText().split("\r\n");
+    ASSERT_GT(lines.size(), 3);
+    EXPECT_TRUE(lines[1].startsWith("Printdate and time: "));
+    lines.removeAt(1);
+    EXPECT_EQ(lines, QStringList({"Output from Corvale's CD-organiser Engine (http://www.varneksoftware.com)", "", "",
+                                  "+==============================+", " Number      1 of 1",
+                                  "+==============================+", " Title       A Night at the Opera",
+                                  " By          Queen", " Type        Rock", " Specific    Classic Rock",
+                                  " Nr cd's     1", "", ""}));
+    EXPECT_EQ(QDir(scratch.path()).entryList({"*.tmp"}, QDir::Files), QStringList());
+}
+
+TEST_F(ExportWritersTest, ClipboardReportTracksAndEmptyMemos)
+{
+    struct Case {
+        const char* folder;
+        QStringList block;  // from the memo line to the block's end
+    };
+    const Case cases[] = {
+        {"key1key1",
+         {" Memo        vinyl rip", "", " 3 tracks", "", " Death on Two Legs", " Lazing on a Sunday Afternoon",
+          " Bohemian Rhapsody", "", "", ""}},
+        // No Tracks: the marker memo, NumTracks 0; Silent: Null memo, 12 tracks without rows
+        {"key1key6", {" Memo        ", "", "+==============================+", " Number      2 of 2",
+                      "+==============================+", " Memo        ", "", " 12 tracks", "", "", "", ""}},
+    };
+    for (const Case& c : cases) {
+        onlyFields({7, 9});
+        window().Check2(2).SetValue(vbUnchecked);
+        run(1, c.folder, 0);
+        const QStringList lines = Clipboard::GetText().split("\r\n");
+        EXPECT_EQ(lines.mid(7), c.block) << c.folder;
+    }
+    EXPECT_EQ(QDir(scratch.path()).entryList({"*.tmp"}, QDir::Files), QStringList());
+}
+
+// ---------------------------------------------------------------------------
+// TAB-delimited file
+
+TEST_F(ExportWritersTest, TabFileCarriesEveryColumnInTheLineFormat)
+{
+    answerSaves({"all"});
+    boxes.answer(vbOK);
+    run(2, "root", 2);
+    const QString path = app.file("all.txt");
+    ASSERT_EQ(boxes.count(), 1);
+    EXPECT_EQ(boxes.last().prompt, "7 titles have been exported to file '" + path + "'.");
+    EXPECT_EQ(boxes.last().title, "Export to TAB-delimited File Results");
+    EXPECT_EQ(dialogTitles, QStringList({"Export cd-titles to a TAB-delimited file"}));
+
+    const QStringList lines = fileLines(path);
+    ASSERT_EQ(lines.size(), 7);
+    QMap<QString, QStringList> byTitle;
+    for (const QString& line : lines) {
+        const QStringList cols = tabline::SplitLine(line);
+        ASSERT_EQ(cols.size(), tabline::kColumnCount) << line.toStdString();
+        byTitle[cols[tabline::ColTitle]] = cols;
+    }
+    const QString media = byTitle["A Night at the Opera"][tabline::ColMediatype];
+    EXPECT_FALSE(media.isEmpty());
+    EXPECT_EQ(byTitle["A Night at the Opera"],
+              QStringList({"Audio", "Rock", "Classic Rock", "Queen", "A Night at the Opera", media, "OPERA", "90", "",
+                           "1001", "3", "vinyl rip",
+                           "Death on Two Legs<NEWLINE>Lazing on a Sunday Afternoon<NEWLINE>Bohemian Rhapsody", "1"}));
+    // a data disc: its listing with the escape, the marker memo empty, no disc id
+    EXPECT_EQ(byTitle["Backups"][tabline::ColListing], "a<NEWLINE>b<NEWLINE>c");
+    EXPECT_EQ(byTitle["Backups"][tabline::ColMemo], "");
+    EXPECT_EQ(byTitle["Backups"][tabline::ColTitleId], "");
+    // an audio title loses its listing; tracks without rows give an empty column
+    EXPECT_EQ(byTitle["No Tracks"][tabline::ColListing], "");
+    EXPECT_EQ(byTitle["Silent <&> Disc"][tabline::ColTrackNames], "");
+    EXPECT_EQ(byTitle["Silent <&> Disc"][tabline::ColTitleId], "-2");
+    EXPECT_EQ(byTitle["Rock 'n' Roll Forever"][tabline::ColNrCds], "2");
+}
+
+TEST_F(ExportWritersTest, TabFileSummaryCountsTheTitlesHandedOverAndCanBeOff)
+{
+    answerSaves({"one.txt"});
+    boxes.answer(vbOK);
+    run(2, "key1key1", 0);
+    ASSERT_EQ(boxes.count(), 1);
+    EXPECT_EQ(boxes.last().prompt, "1 title has been exported to file '" + app.file("one.txt") + "'.");
+
+    window().Check2(2).SetValue(vbUnchecked);
+    answerSaves({"quiet.txt"});
+    run(2, "key1", 0);
+    EXPECT_EQ(boxes.count(), 1);
+    EXPECT_EQ(fileLines(app.file("quiet.txt")).size(), 5);
+}
+
+// ---------------------------------------------------------------------------
+// cdplayer.ini
+
+TEST_F(ExportWritersTest, CdPlayerIniGetsNewDiscsAndLeavesKnownOnesAlone)
+{
+    const QString ini = GetWindowsDir() + "/cdplayer.ini";
+    WriteTextLines(ini, {"[CDDB]", "x=1", "[3E9]", "numtracks=1", "title=kept"});
+    addTrack(6, 0, "two\r\nlines");
+    boxes.answer(vbOK);
+    run(3, "root", 2);
+
+    ASSERT_EQ(boxes.count(), 1);
+    EXPECT_EQ(boxes.last().prompt, "Tried to export 3 title(s) to Windows Default CD-player\r\n"
+                                   "Of those 1 were skipped because of duplicates.");
+    EXPECT_EQ(boxes.last().title, App::Title());
+    EXPECT_EQ(ReadIniString(ini, "3E9", "title"), "kept");
+    EXPECT_EQ(ReadIniString(ini, "3E9", "artist", "none"), "none");
+
+    struct Key {
+        const char* section;
+        const char* key;
+        const char* value;
+    };
+    const Key keys[] = {
+        {"FFFFFFFE", "EntryType", "1"},   {"FFFFFFFE", "artist", "Queen"},
+        {"FFFFFFFE", "title", "Silent <&> Disc"}, {"FFFFFFFE", "numtracks", "12"},
+        {"FFFFFFFE", "order", "0 1 2 3 4 5 6 7 8 9 10 11"}, {"FFFFFFFE", "numplay", "12"},
+        {"FF", "numtracks", "0"},         {"FF", "order", ""},
+        {"FF", "numplay", "0"},           {"FF", "0", "two  lines"},
+    };
+    for (const Key& k : keys)
+        EXPECT_EQ(ReadIniString(ini, k.section, k.key, "missing"), k.value) << k.section << " " << k.key;
+    EXPECT_EQ(ReadIniString(ini, "FFFFFFFE", "0", "missing"), "missing");
+    EXPECT_EQ(ReadIniString(ini, "CDDB", "x"), "1");
+}
+
+// ---------------------------------------------------------------------------
+// Deluxe CD Player database
+
+class DeluxeExportTest : public ExportWritersTest {
+protected:
+    void SetUp() override
+    {
+        ExportWritersTest::SetUp();
+        dao::DatabasePtr db = dao::DBEngine().CreateDatabase(playerPath());
+        db->Execute("CREATE TABLE Titles (TitleID INTEGER, Artist TEXT(255), Title TEXT(255), NumTracks INTEGER)");
+        db->Execute("CREATE TABLE Tracks (TitleID INTEGER, TrackID INTEGER, TrackName TEXT(255))");
+        db->Execute("INSERT INTO Titles VALUES (1001, 'Someone', 'Known', 9)");
+        db->Execute("INSERT INTO Tracks VALUES (255, 1, 'Kept')");
+        db->Close();
+        const QString key = "HKEY_CURRENT_USER\\Software\\ODBC\\ODBC.INI\\DeluxeCD";
+        CreateRegKey(key);
+        SetRegValue(key, "DefaultDir", app.path());
+        SetRegValue(key, "DBQ", "deluxe.mdb");
+        addTrack(6, 0, "New zero");
+        addTrack(6, 1, "New one");
+        ASSERT_TRUE(window().Check1(4).Enabled());
+    }
+    QString playerPath() const { return app.file("deluxe.mdb"); }
+    QStringList playerRows(const QString& sql)
+    {
+        QStringList rows;
+        dao::DatabasePtr db = dao::DBEngine().OpenDatabase(playerPath());
+        dao::RecordsetPtr rs = db->OpenRecordset(sql);
+        while (!rs->Eof()) {
+            QStringList cols;
+            for (int i = 0; i < rs->FieldCount(); ++i)
+                cols << rs->Fields(i).Value().toString();
+            rows << cols.join('|');
+            rs->MoveNext();
+        }
+        db->Close();
+        return rows;
+    }
+};
+
+TEST_F(DeluxeExportTest, NewDiscsAreAddedKnownOnesSkippedAndExistingTracksKept)
+{
+    boxes.answer(vbOK).answer(vbOK);
+    run(4, "key1", 0);
+    ASSERT_EQ(boxes.count(), 2);
+    EXPECT_EQ(boxes.boxes()[0].title, "Some tracks allready existed in the Deluxe Database");
+    EXPECT_EQ(boxes.last().prompt, "Tried to export 3 title(s) to the Deluxe Database.Of those 1 went wrong because "
+                                   "of duplicates.");
+    EXPECT_EQ(boxes.last().title, "Export to Deluxe CD-Player Results");
+
+    EXPECT_EQ(playerRows("select * from Titles order by TitleID"),
+              QStringList({"-2|Queen|Silent <&> Disc|12", "255|Queen|No Tracks|0", "1001|Someone|Known|9"}));
+    EXPECT_EQ(playerRows("select * from Tracks order by TitleID, TrackID"),
+              QStringList({"255|0|New zero", "255|1|Kept"}));
+}
+
+TEST_F(DeluxeExportTest, ErrorsStopTheStepWithTheirOwnMessages)
+{
+    // an audio title whose vendor belongs to another platform
+    gDatabase->Execute("INSERT INTO title (idcd, nmcd, nrcds, idvendor, idplatform, idtype, idspecific, idmediatype, "
+                       "iddevicetype, rating, TitleID, NumTracks) VALUES (10, 'AAA Stray', 1, 2, 1, 1, 1, 1, 1, 1, 5, 0)");
+    boxes.answer(vbOK);
+    run(4, "root", 2);
+    ASSERT_EQ(boxes.count(), 1);
+    EXPECT_EQ(boxes.last().prompt, "An error occured during the process.");
+    EXPECT_EQ(boxes.last().title, "Unable to continue");
+
+    // the player's database went missing after the window opened
+    window();
+    Kill(playerPath());
+    boxes.answer(vbOK);
+    run(4, "key1", 0);
+    ASSERT_EQ(boxes.count(), 2);
+    EXPECT_EQ(boxes.last().prompt, "There was a problem loading de database of the Deluxe CD-Player.\r\r"
+                                   "New titles cannot be added, please verify that the Deluxe-database is not "
+                                   "missing or corrupted.");
+    EXPECT_FALSE(FileExists(playerPath()));
+}
+
+} // namespace

@@ -1,0 +1,119 @@
+#include "import_fixture.h"
+
+#include "platform/sys/registry.h"
+
+namespace {
+
+using importtest::ImportTest;
+
+const QString kDeluxeKey = QStringLiteral("HKEY_CURRENT_USER\\Software\\ODBC\\ODBC.INI\\DeluxeCD");
+const QString kSummaryHead = QStringLiteral("Tried to import %1 title(s) from Windows Deluxe CD-player (Plus! and 2000)"
+                                            "\r\nOf those %2 went wrong because of duplicates.");
+
+class DeluxeImportTest : public ImportTest {
+protected:
+    void SetUp() override
+    {
+        ImportTest::SetUp();
+        CreateRegKey(kDeluxeKey);
+        SetRegValue(kDeluxeKey, "DefaultDir", sources.path());
+        SetRegValue(kDeluxeKey, "DBQ", "deluxecd.db");
+    }
+    // The player's database with the given statements run on it.
+    void makePlayer(const QStringList& statements)
+    {
+        dao::DatabasePtr db = dao::DBEngine().CreateDatabase(sources.file("deluxecd.db"));
+        db->Execute("CREATE TABLE Titles (TitleID INTEGER, Artist TEXT(100), Title TEXT(100), NumTracks SMALLINT)");
+        db->Execute("CREATE TABLE Tracks (TitleID INTEGER, TrackID SMALLINT, TrackName TEXT(100))");
+        for (const QString& s : statements)
+            db->Execute(s);
+        db->Close();
+    }
+    void importDeluxe(bool warn, bool overwrite)
+    {
+        frmImport& w = window();
+        ASSERT_TRUE(w.Check1(1).Enabled());
+        checkSources(false, true, false);
+        chooseDefaults("Rock", "Classic Rock");
+        w.Check2(1).SetValue(warn ? vbChecked : vbUnchecked);
+        w.Check2(0).SetValue(overwrite ? vbChecked : vbUnchecked);
+        w.cmdOK_Click();
+        EXPECT_FALSE(Forms::IsLoaded<frmImport>());
+    }
+};
+
+TEST_F(DeluxeImportTest, DiscsWithTracksBecomeTitlesOfTheirArtist)
+{
+    makePlayer({"INSERT INTO Titles VALUES (100, 'Sin''s O''Connor', 'Lion', 2)",
+                "INSERT INTO Titles VALUES (101, 'sin''s o''connor', 'Throw', 1)",
+                "INSERT INTO Titles VALUES (102, 'Nobody', 'No Tracks', 0)",
+                "INSERT INTO Titles VALUES (103, NULL, 'Nameless', 1)",
+                "INSERT INTO Tracks VALUES (100, 6, 'Second')", "INSERT INTO Tracks VALUES (100, 5, 'First')",
+                "INSERT INTO Tracks VALUES (101, 0, 'Only')", "INSERT INTO Tracks VALUES (103, 0, 'Alone')"});
+    const int vendors = count("vendor");
+    boxes.answer(vbOK);
+    importDeluxe(false, false);
+    EXPECT_EQ(boxes.last().prompt, kSummaryHead.arg(3).arg(0));
+
+    EXPECT_EQ(count("vendor"), vendors + 1);   // one vendor for both spellings, none for the disc without tracks
+    const int32_t lion = scalar("select idcd from title where TitleID = 100").toLong();
+    const int32_t thrown = scalar("select idcd from title where TitleID = 101").toLong();
+    ASSERT_GT(lion, 0);
+    ASSERT_GT(thrown, 0);
+    const Variant vendor = scalar(QString("select idvendor from title where idcd = %1").arg(lion));
+    EXPECT_EQ(scalar(QString("select idvendor from title where idcd = %1").arg(thrown)), vendor);
+    EXPECT_EQ(scalar("select nmvendor from vendor where idplatform = 1 and idvendor = " + vendor.toString()).toString(),
+              "Sin's O'Connor");
+    EXPECT_EQ(scalar(QString("select idtype from title where idcd = %1").arg(lion)).toLong(), 1);
+    EXPECT_EQ(scalar(QString("select NumTracks from title where idcd = %1").arg(lion)).toLong(), 2);
+    EXPECT_EQ(tracksOf(lion), (QStringList{"5:First", "6:Second"}));   // the player's own numbers
+    EXPECT_EQ(count("title where TitleID = 102"), 0);
+    // an absent artist starts no artist of its own: no artist came before
+    EXPECT_EQ(scalar("select idvendor from title where TitleID = 103").toLong(), 0);
+}
+
+TEST_F(DeluxeImportTest, KnownDiscIsSkippedOrOverwritten)
+{
+    gDatabase->Execute("UPDATE title SET TitleID = 100 WHERE idcd = 1");
+    makePlayer({"INSERT INTO Titles VALUES (100, 'Queen', 'Opera Again', 2)",
+                "INSERT INTO Titles VALUES (200, 'Queen', 'Fresh', 1)",
+                "INSERT INTO Tracks VALUES (100, 0, 'Death')", "INSERT INTO Tracks VALUES (100, 1, 'Lazing')",
+                "INSERT INTO Tracks VALUES (200, 0, 'New')"});
+    const int tracks = count("Tracks");
+    boxes.answer(vbOK).answer(vbOK);
+    importDeluxe(true, false);
+    ASSERT_EQ(boxes.count(), 2);
+    EXPECT_EQ(boxes.boxes()[0].prompt,
+              "The cd with title 'Opera Again' cannot be added and will be skipped.\r\rMost likely reason is that "
+              "it allready existed in Corvale's Database.");
+    EXPECT_EQ(boxes.boxes()[0].title, "Importing from Windows Deluxe CD-player (Plus! and 2000)");
+    EXPECT_EQ(boxes.last().prompt, kSummaryHead.arg(2).arg(1));
+    EXPECT_EQ(tracksOf(1).size(), 3);
+    EXPECT_EQ(count("Tracks"), tracks + 1);   // only the fresh disc's track
+    EXPECT_EQ(scalar("select nmcd from title where idcd = 1").toString(), "A Night at the Opera");
+
+    gDatabase->Execute("DELETE FROM title WHERE TitleID = 200");
+    boxes.answer(vbOK);
+    importDeluxe(false, true);
+    EXPECT_EQ(boxes.last().prompt, kSummaryHead.arg(2).arg(0));
+    EXPECT_EQ(scalar("select nmcd from title where idcd = 1").toString(), "Opera Again");
+    EXPECT_EQ(tracksOf(1), (QStringList{"0:Death", "1:Lazing"}));
+    EXPECT_EQ(count("title where TitleID = 100"), 1);
+}
+
+TEST_F(DeluxeImportTest, UnreadableDatabaseIsReported)
+{
+    writeFile("deluxecd.db", "not a database at all");
+    boxes.answer(vbOK).answer(vbOK);
+    const int titles = count("title");
+    importDeluxe(false, false);
+    ASSERT_EQ(boxes.count(), 2);
+    EXPECT_EQ(boxes.boxes()[0].prompt,
+              "There was a problem loading de database of the Deluxe CD-Player.\r\rNew titles cannot be added, "
+              "please verify that the Deluxe-database is not missing or corrupted.");
+    EXPECT_EQ(boxes.boxes()[0].icon, vbExclamation);
+    EXPECT_EQ(boxes.last().prompt, kSummaryHead.arg(0).arg(0));
+    EXPECT_EQ(count("title"), titles);
+}
+
+} // namespace

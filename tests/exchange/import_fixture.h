@@ -1,0 +1,137 @@
+#pragma once
+
+// The program started over a small collection, with the import window at
+// hand: a folder for source files, the Windows directory, the registry and
+// helpers that read the catalogue back.
+
+#include "exchange/import_window.h"
+
+#include "core/program_under_test.h"
+#include "platform/runtime/codepage.h"
+#include "platform/runtime/dates.h"
+#include "platform/sys/paths.h"
+
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QFile>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QTimer>
+
+#include <functional>
+#include <memory>
+
+namespace importtest {
+
+class ImportTest : public program::ProgramTest {
+protected:
+    void SetUp() override
+    {
+        ProgramTest::SetUp();
+        start();
+        guard = std::make_unique<QObject>();
+    }
+    void TearDown() override
+    {
+        guard.reset();
+        ProgramTest::TearDown();
+    }
+
+    // The import window, loaded (not shown).
+    frmImport& window() { return Forms::Get<frmImport>(); }
+
+    // Writes bytes to a file of the sources folder and returns its path.
+    QString writeFile(const QString& name, const QByteArray& bytes)
+    {
+        const QString path = sources.file(name);
+        QFile f(path);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+        return path;
+    }
+    // Text in the code page, lines ended with CR LF.
+    QString writeLines(const QString& name, const QStringList& lines)
+    {
+        QString text;
+        for (const QString& l : lines)
+            text += l + QStringLiteral("\r\n");
+        return writeFile(name, EncodeAnsi(text));
+    }
+
+    // Picks a file in the TAB source's open dialog as soon as it shows;
+    // an empty path cancels it.
+    void pickFileWhenAsked(const QString& path)
+    {
+        auto* poll = new QTimer(guard.get());
+        poll->setInterval(5);
+        QObject::connect(poll, &QTimer::timeout, [poll, path] {
+            auto* d = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+            if (!d || !d->isVisible())
+                return;
+            poll->stop();
+            poll->deleteLater();
+            if (path.isEmpty()) {
+                d->reject();
+                return;
+            }
+            for (QAbstractItemView* view : d->findChildren<QAbstractItemView*>())
+                if (view->selectionModel())
+                    view->clearSelection();
+            d->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->setText(path);
+            static_cast<QDialog*>(d)->accept();
+        });
+        poll->start();
+        // never wait on a dialog a test failed to close
+        QTimer::singleShot(20000, guard.get(), [] {
+            if (auto* d = qobject_cast<QFileDialog*>(QApplication::activeModalWidget()))
+                d->reject();
+        });
+    }
+
+    // Checks only the given sources.
+    void checkSources(bool ini, bool deluxe, bool tab)
+    {
+        frmImport& w = window();
+        w.Check1(0).SetValue(ini ? vbChecked : vbUnchecked);
+        w.Check1(1).SetValue(deluxe ? vbChecked : vbUnchecked);
+        w.Check1(2).SetValue(tab ? vbChecked : vbUnchecked);
+    }
+    // Chooses the default type and specific kind by their names.
+    void chooseDefaults(const QString& type, const QString& specific)
+    {
+        frmImport& w = window();
+        w.cmbDefType.SetText(type);
+        w.cmbDefSpecific.SetText(specific);
+    }
+
+    // One value of the catalogue ("" for none).
+    static Variant scalar(const QString& sql)
+    {
+        dao::RecordsetPtr rs = gDatabase->OpenRecordset(sql, dao::dbOpenSnapshot);
+        if (rs->Eof())
+            return Variant();
+        return rs->Fields(0).Value();
+    }
+    static int32_t count(const QString& from)
+    {
+        return scalar(QStringLiteral("select count(*) from ") + from).toLong();
+    }
+    // The track names of a title in TrackID order, as "id:name".
+    static QStringList tracksOf(int32_t idcd)
+    {
+        QStringList out;
+        dao::RecordsetPtr rs = gDatabase->OpenRecordset(
+            QStringLiteral("select * from Tracks where idcd = %1 order by TrackID").arg(idcd), dao::dbOpenSnapshot);
+        while (!rs->Eof()) {
+            out << rs->Fields(QStringLiteral("TrackID")).Value().toString() + QLatin1Char(':') +
+                       rs->Fields(QStringLiteral("TrackName")).Value().toString();
+            rs->MoveNext();
+        }
+        return out;
+    }
+
+    TempFolder sources;
+    std::unique_ptr<QObject> guard;
+};
+
+} // namespace importtest

@@ -1,0 +1,188 @@
+#include "import_fixture.h"
+
+#include "core/exchange_entry.h"
+#include "platform/sys/files.h"
+#include "platform/sys/registry.h"
+
+#include <QTimer>
+
+namespace {
+
+using importtest::ImportTest;
+
+const QString kDeluxeKey = QStringLiteral("HKEY_CURRENT_USER\\Software\\ODBC\\ODBC.INI\\DeluxeCD");
+
+TEST_F(ImportTest, SourcesWithoutTheirFilesAreDisabledAtLoad)
+{
+    frmImport& w = window();
+    EXPECT_EQ(w.Check1(0).Value(), vbUnchecked);
+    EXPECT_FALSE(w.Check1(0).Enabled());
+    EXPECT_EQ(w.Check1(1).Value(), vbUnchecked);
+    EXPECT_FALSE(w.Check1(1).Enabled());
+    EXPECT_EQ(w.Check1(2).Value(), vbChecked);
+    EXPECT_TRUE(w.Check1(2).Enabled());
+    Forms::Unload(w);
+
+    // the registry names a file that does not exist
+    CreateRegKey(kDeluxeKey);
+    SetRegValue(kDeluxeKey, "DefaultDir", sources.path());
+    SetRegValue(kDeluxeKey, "DBQ", "deluxe.cdb");
+    EXPECT_FALSE(window().Check1(1).Enabled());
+    Forms::Unload<frmImport>();
+
+    // a hidden cdplayer.ini counts as missing
+    const QString ini = GetWindowsDir() + "/cdplayer.ini";
+    writeFile("x", "");
+    QFile::copy(sources.file("x"), ini);
+    SetAttr(ini, vbHidden);
+    EXPECT_FALSE(window().Check1(0).Enabled());
+    Forms::Unload<frmImport>();
+
+    SetAttr(ini, vbNormal);
+    dao::DBEngine().CreateDatabase(sources.file("deluxe.cdb"))->Close();
+    frmImport& again = window();
+    EXPECT_TRUE(again.Check1(0).Enabled());
+    EXPECT_EQ(again.Check1(0).Value(), vbChecked);
+    EXPECT_TRUE(again.Check1(1).Enabled());
+    EXPECT_EQ(again.Check1(1).Value(), vbChecked);
+    EXPECT_EQ(again.DeluxeDbPath(), sources.file("deluxe.cdb"));
+}
+
+TEST_F(ImportTest, DefaultTypesAreAudioTypesWithSpecificKinds)
+{
+    gDatabase->Execute("INSERT INTO type (idtype, nmtype, idplatform) VALUES (7, 'Empty type', 1)");
+    gDatabase->Execute("INSERT INTO specific (idspecific, nmspecific, idtype) VALUES (8, 'Glam', 1)");
+    frmImport& w = window();
+    QStringList types;
+    for (int i = 0; i < w.cmbDefType.ListCount(); ++i)
+        types << w.cmbDefType.List(i);
+    types.sort();
+    // once each (Rock's kinds are not next to each other), no "Tools" of
+    // platform 2, no type without kinds
+    EXPECT_EQ(types, (QStringList{"Pop", "Rock"}));
+    EXPECT_FALSE(w.cmbDefSpecific.Enabled());
+    EXPECT_EQ(w.cmbDefSpecific.BackColor(), 0x80000013u);
+
+    w.cmbDefType.SetText("Rock");
+    EXPECT_TRUE(w.cmbDefSpecific.Enabled());
+    EXPECT_EQ(w.cmbDefSpecific.BackColor(), 0x80000005u);
+    ASSERT_EQ(w.cmbDefSpecific.ListCount(), 2);
+    EXPECT_EQ(w.cmbDefSpecific.List(0), "Classic Rock");   // by name
+    EXPECT_EQ(w.cmbDefSpecific.List(1), "Glam");
+    EXPECT_EQ(w.cmbDefSpecific.ItemData(1), 8);
+
+    // choosing the current type again keeps the chosen kind
+    w.cmbDefSpecific.SetListIndex(1);
+    w.cmbDefType.SetText("Rock");
+    EXPECT_EQ(w.cmbDefSpecific.ListIndex(), 1);
+}
+
+TEST_F(ImportTest, OkRefusesWhatCannotRunAndStaysOpen)
+{
+    struct Case {
+        bool ini, deluxe, tab;
+        const char* type;
+        const char* prompt;
+        const char* title;
+    };
+    const Case cases[] = {
+        {false, false, false, nullptr, "You should at least select one program or file to import cd's from",
+         "Select a program"},
+        {true, false, true, nullptr, "Please select a default type when importing CD-titles", "Select a type first"},
+        {false, true, false, "Rock", "Please select a default specific item when importing CD-titles",
+         "Select a specific item first"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.prompt);
+        frmImport& w = window();
+        checkSources(c.ini, c.deluxe, c.tab);
+        if (c.type)
+            w.cmbDefType.SetText(c.type);
+        boxes.answer(vbOK);
+        w.cmdOK_Click();
+        ASSERT_GE(boxes.count(), 1);
+        EXPECT_EQ(boxes.last().prompt, c.prompt);
+        EXPECT_EQ(boxes.last().title, c.title);
+        EXPECT_EQ(boxes.last().icon, vbInformation);
+        EXPECT_TRUE(Forms::IsLoaded<frmImport>());
+        Forms::Unload<frmImport>();
+    }
+}
+
+TEST_F(ImportTest, OverwriteDisablesWarnButKeepsItsValue)
+{
+    frmImport& w = window();
+    w.Check2(1).SetValue(vbChecked);
+    w.Check2(0).SetValue(vbChecked);
+    EXPECT_FALSE(w.Check2(1).Enabled());
+    EXPECT_EQ(w.Check2(1).Value(), vbChecked);
+    w.Check2(0).SetValue(vbUnchecked);
+    EXPECT_TRUE(w.Check2(1).Enabled());
+}
+
+TEST_F(ImportTest, EscAndCancelClose)
+{
+    int esc = 27;
+    window().Check1_KeyPress(2, esc);
+    EXPECT_FALSE(Forms::IsLoaded<frmImport>());
+    int other = 'a';
+    window().cmdOK_KeyPress(other);
+    EXPECT_TRUE(Forms::IsLoaded<frmImport>());
+    window().cmdCancel.Press();
+    EXPECT_FALSE(Forms::IsLoaded<frmImport>());
+}
+
+TEST_F(ImportTest, ImportButtonOpensTheWindowModally)
+{
+    ASSERT_TRUE(Exchange().showImport);
+    bool sawModal = false;
+    QTimer::singleShot(0, [&] {
+        sawModal = Forms::IsLoaded<frmImport>() && Forms::Get<frmImport>().IsModal();
+        Forms::Get<frmImport>().cmdCancel.Press();
+    });
+    Exchange().showImport();
+    EXPECT_TRUE(sawModal);
+    EXPECT_FALSE(Forms::IsLoaded<frmImport>());
+}
+
+TEST_F(ImportTest, LookupsFindByNameWithQuotesAndTakeTheLastRow)
+{
+    gDatabase->Execute("INSERT INTO vendor (idvendor, nmvendor, idplatform) VALUES (20, 'Guns N'' Roses', 1)");
+    gDatabase->Execute("INSERT INTO vendor (idvendor, nmvendor, idplatform) VALUES (21, 'Twin', 1)");
+    gDatabase->Execute("INSERT INTO vendor (idvendor, nmvendor, idplatform) VALUES (22, 'twin', 1)");
+    frmImport& w = window();
+    dao::RecordsetPtr rs;
+    int32_t id = -1;
+    w.FindOrAddVendor(rs, "guns n' roses", 1, false, id);   // without regard to case
+    EXPECT_EQ(id, 20);
+    w.FindOrAddVendor(rs, "Twin", 1, false, id);
+    EXPECT_EQ(id, 22);
+    w.FindOrAddVendor(rs, "Queen", 2, false, id);   // another platform's vendors are not looked at
+    EXPECT_EQ(id, 0);
+    w.FindOrAddPlatform(rs, "x' or 'a'='a", false, id);
+    EXPECT_EQ(id, 0);
+    w.FindOrAddMediatype(rs, "cd-rom", 1, false, id);
+    EXPECT_EQ(id, 1);
+}
+
+TEST_F(ImportTest, LookupsAddMissingNamesThroughTheMaintenanceRoutines)
+{
+    frmImport& w = window();
+    dao::RecordsetPtr rs;
+    int32_t platform = 0, type = 0, specific = 0;
+    w.FindOrAddPlatform(rs, "Laser %1 Disc", true, platform);
+    ASSERT_GT(platform, 5);
+    EXPECT_EQ(scalar(QString("select nmplatform from platform where idplatform = %1").arg(platform)).toString(),
+              "Laser %1 Disc");
+    EXPECT_TRUE(gTreeChanged);
+    w.FindOrAddType(rs, "O'Brien's", platform, true, type);
+    w.FindOrAddSpecific(rs, "Live", type, true, specific);
+    EXPECT_EQ(scalar(QString("select idplatform from type where idtype = %1").arg(type)).toLong(), platform);
+    EXPECT_EQ(scalar(QString("select idtype from specific where idspecific = %1").arg(specific)).toLong(), type);
+    int32_t again = 0;
+    w.FindOrAddType(rs, "O'Brien's", platform, true, again);
+    EXPECT_EQ(again, type);
+    EXPECT_EQ(boxes.count(), 0);
+}
+
+} // namespace
