@@ -5,6 +5,9 @@
 Frame::Frame(Container& container, const QString& name, int index)
     : Control(container, new QGroupBox(container.clientWidget()), name, index)
 {
+    // A frame paints its own background, so frames stacked in one place (the
+    // pages over a tab strip) hide the ones behind them.
+    widget()->setAutoFillBackground(true);
     SetCaption(name);
 }
 
