@@ -1,7 +1,6 @@
 #include "exchange/export_window.h"
 
 #include "core/shared_state.h"
-#include "platform/forms/app.h"
 #include "platform/runtime/dialogs.h"
 #include "platform/runtime/error.h"
 #include "platform/runtime/strings.h"
@@ -9,7 +8,6 @@
 
 namespace {
 
-constexpr int32_t kSaveFlags = -26618;
 
 // The page's fixed pieces; Q in the layout is a double quote.
 const QString kHead = QStringLiteral(
@@ -65,20 +63,9 @@ void frmExport::ExportToHtml(int32_t& lTitleCount)
         return;
     }
 
-    try {
-        m_cHookDlg->SetDialogTitle(QStringLiteral("Enter a name for the HTML-file"));
-        m_cHookDlg->SetCancelError(true);
-        m_cHookDlg->SetDefaultExt(QStringLiteral("html"));
-        m_cHookDlg->Setflags(kSaveFlags);
-        m_cHookDlg->SetInitDir(App::Path());
-        m_cHookDlg->SetFilter(QStringLiteral("Internetfiles (*.html,*.htm)|*.html;*.htm"));
-        m_cHookDlg->SetFilterIndex(1);
-        m_cHookDlg->SetHookDialog(true);
-        m_cHookDlg->ShowSave();
-    } catch (const RtError&) {
-        return;  // cancelled or failed: nothing written, nothing said
-    }
-    m_sFileName = m_cHookDlg->Filename();
+    if (!ChooseExportFile(QStringLiteral("Enter a name for the HTML-file"), QStringLiteral("html"),
+                          QStringLiteral("Internetfiles (*.html,*.htm)|*.html;*.htm")))
+        return;  // cancelled: nothing written, nothing said
 
     try {
         SetMousePointer(vbHourglass);

@@ -2,13 +2,11 @@
 
 #include "core/shared_state.h"
 #include "exchange/tab_line.h"
-#include "platform/forms/app.h"
 #include "platform/runtime/dialogs.h"
 #include "platform/runtime/error.h"
 
 namespace {
 
-constexpr int32_t kSaveFlags = -26618;
 
 // A number column: decimal, or empty when the catalogue holds no value.
 QString numberColumn(const Variant& value)
@@ -29,22 +27,11 @@ void frmExport::ExportToTabFile(int32_t& lTitleCount)
         return;
     }
 
-    try {
-        m_cHookDlg->SetDialogTitle(QStringLiteral("Export cd-titles to a TAB-delimited file"));
-        m_cHookDlg->SetCancelError(true);
-        m_cHookDlg->SetDefaultExt(QStringLiteral("txt"));
-        m_cHookDlg->Setflags(kSaveFlags);
-        m_cHookDlg->SetInitDir(App::Path());
-        m_cHookDlg->SetFilter(QStringLiteral("Textfiles (*.txt)|*.txt|All Files (*.*)|*.*"));
-        m_cHookDlg->SetFilterIndex(1);
-        m_cHookDlg->SetHookDialog(true);
-        m_cHookDlg->ShowSave();
-    } catch (const RtError&) {
-        return;  // cancelled: no file, no message
-    }
+    if (!ChooseExportFile(QStringLiteral("Export cd-titles to a TAB-delimited file"), QStringLiteral("txt"),
+                          QStringLiteral("Textfiles (*.txt)|*.txt|All Files (*.*)|*.*")))
+        return;  // cancelled: nothing written, nothing said
 
     try {
-        m_sFileName = m_cHookDlg->Filename();
         SetMousePointer(vbHourglass);
         out.Open(m_sFileName);
         while (!m_rsExport->Eof()) {

@@ -5,6 +5,7 @@
 #include "core/shared_state.h"
 #include "core/title_queries.h"
 #include "core/views.h"
+#include "platform/forms/app.h"
 #include "platform/runtime/dialogs.h"
 #include "platform/runtime/error.h"
 #include "platform/runtime/strings.h"
@@ -446,4 +447,24 @@ QStringList frmExport::trackNames(int32_t idcd)
     }
     rs->Close();
     return names;
+}
+
+bool frmExport::ChooseExportFile(const QString& title, const QString& defaultExt, const QString& filter)
+{
+    constexpr int32_t kSaveFlags = -26618;
+    try {
+        m_cHookDlg->SetDialogTitle(title);
+        m_cHookDlg->SetCancelError(true);
+        m_cHookDlg->SetDefaultExt(defaultExt);
+        m_cHookDlg->Setflags(kSaveFlags);
+        m_cHookDlg->SetInitDir(App::Path());
+        m_cHookDlg->SetFilter(filter);
+        m_cHookDlg->SetFilterIndex(1);
+        m_cHookDlg->SetHookDialog(true);
+        m_cHookDlg->ShowSave();
+    } catch (const RtError&) {
+        return false;
+    }
+    m_sFileName = m_cHookDlg->Filename();
+    return true;
 }
