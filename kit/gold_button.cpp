@@ -201,40 +201,33 @@ void ctlGoldButton::SetSkinPicture(const StdPicture& picture)
     Redraw();
 }
 
+void ctlGoldButton::SetStatePicture(PictureBox& box, const QString& key, const StdPicture& picture)
+{
+    box.SetPicture(picture);
+    PropertyChanged(key);
+    if (Present(box))
+        ReplaceMaskColor(box);
+    Redraw();
+}
+
 void ctlGoldButton::SetPicture(const StdPicture& picture)
 {
-    pBtnPic.SetPicture(picture);
-    PropertyChanged(QStringLiteral("Picture"));
-    if (Present(pBtnPic))
-        ReplaceMaskColor(pBtnPic);
-    Redraw();
+    SetStatePicture(pBtnPic, QStringLiteral("Picture"), picture);
 }
 
 void ctlGoldButton::SetPictureHover(const StdPicture& picture)
 {
-    pBtnPicHov.SetPicture(picture);
-    PropertyChanged(QStringLiteral("PictureHover"));
-    if (Present(pBtnPicHov))
-        ReplaceMaskColor(pBtnPicHov);
-    Redraw();
+    SetStatePicture(pBtnPicHov, QStringLiteral("PictureHover"), picture);
 }
 
 void ctlGoldButton::SetPictureDown(const StdPicture& picture)
 {
-    pBtnPicDn.SetPicture(picture);
-    PropertyChanged(QStringLiteral("PictureDown"));
-    if (Present(pBtnPicDn))
-        ReplaceMaskColor(pBtnPicDn);
-    Redraw();
+    SetStatePicture(pBtnPicDn, QStringLiteral("PictureDown"), picture);
 }
 
 void ctlGoldButton::SetPictureDisabled(const StdPicture& picture)
 {
-    pBtnPicDis.SetPicture(picture);
-    PropertyChanged(QStringLiteral("PictureDisabled"));
-    if (Present(pBtnPicDis))
-        ReplaceMaskColor(pBtnPicDis);
-    Redraw();
+    SetStatePicture(pBtnPicDis, QStringLiteral("PictureDisabled"), picture);
 }
 
 void ctlGoldButton::SetPictureBackColor(uint32_t color)

@@ -106,6 +106,8 @@ private:
     void DrawButton(bool bDown, bool bHover);
     void Redraw();
     void ReplaceMaskColor(PictureBox& box);
+    // One of the four state pictures: stored, reported under its key, masked, shown.
+    void SetStatePicture(PictureBox& box, const QString& key, const StdPicture& picture);
     void ReplaceMaskColors();
     // Sets the surface's text colour to the colour and paints the look.
     void ShowLook(uint32_t color, bool bDown, bool bHover);
