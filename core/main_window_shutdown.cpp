@@ -6,6 +6,9 @@
 #include "core/shared_state.h"
 #include "core/splash_window.h"
 #include "editors/title_editor.h"
+#include "exchange/download_window.h"
+#include "exchange/export_window.h"
+#include "exchange/import_window.h"
 #include "kit/cool_menu.h"
 #include "platform/runtime/app_info.h"
 #include "platform/runtime/error.h"
@@ -137,11 +140,13 @@ void frmMain::Form_Unload(int& cancel)
         });
     }
 
-    // The other windows in their order; the download, export and import
-    // windows go with whatever else is still open.
+    // The other windows in their order, then any that is still open.
     unloadIfLoaded<frmSplash>();
+    unloadIfLoaded<frmDownload>();
     unloadIfLoaded<frmEdit>();
+    unloadIfLoaded<frmExport>();
     unloadIfLoaded<frmFind>();
+    unloadIfLoaded<frmImport>();
     unloadIfLoaded<frmPerformAction>();
     std::vector<Form*> refused;
     for (;;) {
