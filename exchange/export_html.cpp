@@ -55,17 +55,9 @@ QString cell(const QString& text)
 void frmExport::ExportToHtml(int32_t& lTitleCount)
 {
     ExportTextFile out;
-    try {
-        m_rsExport->MoveLast();
-        m_rsExport->MoveFirst();
-    } catch (const RtError&) {
-        MsgBox(QStringLiteral("Could not export to file ") + m_sFileName + QStringLiteral("!"), vbExclamation);
-        return;
-    }
-
     if (!ChooseExportFile(QStringLiteral("Enter a name for the HTML-file"), QStringLiteral("html"),
                           QStringLiteral("Internetfiles (*.html,*.htm)|*.html;*.htm")))
-        return;  // cancelled: nothing written, nothing said
+        return;
 
     try {
         SetMousePointer(vbHourglass);

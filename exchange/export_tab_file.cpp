@@ -19,17 +19,9 @@ QString numberColumn(const Variant& value)
 void frmExport::ExportToTabFile(int32_t& lTitleCount)
 {
     ExportTextFile out;
-    try {
-        m_rsExport->MoveLast();
-        m_rsExport->MoveFirst();
-    } catch (const RtError&) {
-        MsgBox(QStringLiteral("Could not export to file ") + m_sFileName + QStringLiteral("!"), vbExclamation);
-        return;
-    }
-
     if (!ChooseExportFile(QStringLiteral("Export cd-titles to a TAB-delimited file"), QStringLiteral("txt"),
                           QStringLiteral("Textfiles (*.txt)|*.txt|All Files (*.*)|*.*")))
-        return;  // cancelled: nothing written, nothing said
+        return;
 
     try {
         SetMousePointer(vbHourglass);

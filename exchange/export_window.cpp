@@ -453,6 +453,13 @@ bool frmExport::ChooseExportFile(const QString& title, const QString& defaultExt
 {
     constexpr int32_t kSaveFlags = -26618;
     try {
+        m_rsExport->MoveLast();
+        m_rsExport->MoveFirst();
+    } catch (const RtError&) {
+        MsgBox(QStringLiteral("Could not export to file ") + m_sFileName + QStringLiteral("!"), vbExclamation);
+        return false;
+    }
+    try {
         m_cHookDlg->SetDialogTitle(title);
         m_cHookDlg->SetCancelError(true);
         m_cHookDlg->SetDefaultExt(defaultExt);
@@ -463,7 +470,7 @@ bool frmExport::ChooseExportFile(const QString& title, const QString& defaultExt
         m_cHookDlg->SetHookDialog(true);
         m_cHookDlg->ShowSave();
     } catch (const RtError&) {
-        return false;
+        return false;  // cancelled: nothing written, nothing said
     }
     m_sFileName = m_cHookDlg->Filename();
     return true;

@@ -85,8 +85,9 @@ private:
     void runDestination(int index, int32_t lTitleCount);
 
     // The writers, one file each.
-    // Asks for the file of a file export with the save dialog; false when the
-    // user cancelled. The chosen name lands in m_sFileName.
+    // Readies a file export: rewinds the chosen titles (a message when they
+    // cannot be read) and asks for the file with the save dialog. False when
+    // the export cannot go on or the user cancelled; the name lands in m_sFileName.
     bool ChooseExportFile(const QString& title, const QString& defaultExt, const QString& filter);
     void ExportToHtml(int32_t& lTitleCount);
     void ExportToClipboard(int32_t& lTitleCount);

@@ -33,4 +33,22 @@ auto& ItemByKey(const Items& items, const QString& key, const QString& source)
                 return *item;
     Fail(ElementNotFound, source);
 }
+
+// Where a new element goes: index 0 means the end; 35600 outside 1..Count + 1,
+// 35603 for a numeric key, 35602 for a key already held. Returns the 1-based index.
+template <class Items>
+int InsertPosition(const Items& items, int index, const QString& key, const QString& source)
+{
+    const int count = int(items.size());
+    if (index == 0)
+        index = count + 1;
+    if (index < 1 || index > count + 1)
+        Fail(IndexOutOfBounds, source);
+    CheckKey(key, source);
+    if (!key.isEmpty())
+        for (const auto& item : items)
+            if (item->Key() == key)
+                Fail(KeyNotUnique, source);
+    return index;
+}
 }

@@ -299,14 +299,7 @@ void ColumnHeader::SetAlignment(int alignment)
 ColumnHeader& ColumnHeaders::Add(int index, const QString& key, const QString& text, float width, int alignment)
 {
     const int count = Count();
-    if (index == 0)
-        index = count + 1;
-    if (index < 1 || index > count + 1)
-        ctlerr::Fail(ctlerr::IndexOutOfBounds, kSource);
-    ctlerr::CheckKey(key, kSource);
-    for (const auto& c : columns_)
-        if (!key.isEmpty() && c->key_ == key)
-            ctlerr::Fail(ctlerr::KeyNotUnique, kSource);
+    index = ctlerr::InsertPosition(columns_, index, key, kSource);
     auto column = std::make_unique<ColumnHeader>();
     ColumnHeader& ref = *column;
     column->list_ = &list_;

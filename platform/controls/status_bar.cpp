@@ -37,15 +37,7 @@ void Panel::SetAutoSize(int autoSize)
 
 Panel& Panels::Add(int index, const QString& key, const QString& text)
 {
-    const int count = Count();
-    if (index == 0)
-        index = count + 1;
-    if (index < 1 || index > count + 1)
-        ctlerr::Fail(ctlerr::IndexOutOfBounds, kSource);
-    ctlerr::CheckKey(key, kSource);
-    for (const auto& p : panels_)
-        if (!key.isEmpty() && p->key_ == key)
-            ctlerr::Fail(ctlerr::KeyNotUnique, kSource);
+    index = ctlerr::InsertPosition(panels_, index, key, kSource);
     auto panel = std::make_unique<Panel>();
     Panel& ref = *panel;
     panel->bar_ = &bar_;

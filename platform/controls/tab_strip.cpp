@@ -73,15 +73,7 @@ void Tab::SetSelected(bool selected)
 
 Tab& Tabs::Add(int index, const QString& key, const QString& caption)
 {
-    const int count = Count();
-    if (index == 0)
-        index = count + 1;
-    if (index < 1 || index > count + 1)
-        ctlerr::Fail(ctlerr::IndexOutOfBounds, kSource);
-    ctlerr::CheckKey(key, kSource);
-    for (const auto& t : tabs_)
-        if (!key.isEmpty() && t->key_ == key)
-            ctlerr::Fail(ctlerr::KeyNotUnique, kSource);
+    index = ctlerr::InsertPosition(tabs_, index, key, kSource);
     auto tab = std::make_unique<Tab>();
     Tab& ref = *tab;
     tab->strip_ = &strip_;

@@ -63,14 +63,7 @@ void Button::SetVisible(bool visible)
 Button& Buttons::Add(int index, const QString& key, const QString& caption, int style, const Variant& image)
 {
     const int count = Count();
-    if (index == 0)
-        index = count + 1;
-    if (index < 1 || index > count + 1)
-        ctlerr::Fail(ctlerr::IndexOutOfBounds, kSource);
-    ctlerr::CheckKey(key, kSource);
-    for (const auto& b : buttons_)
-        if (!key.isEmpty() && b->key_ == key)
-            ctlerr::Fail(ctlerr::KeyNotUnique, kSource);
+    index = ctlerr::InsertPosition(buttons_, index, key, kSource);
     if (style < tbrDefault || style > tbrPlaceholder)
         ctlerr::Fail(ctlerr::InvalidPropertyValue, kSource);
     const bool hasImage = !image.isEmpty() && !image.isNull() && !(image.isText() && image.toString().isEmpty());
