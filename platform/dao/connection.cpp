@@ -172,9 +172,15 @@ void Connection::finalizePool()
     pool_.clear();
 }
 
-int Connection::run(const QString& sql, const QString& source)
+int Connection::run(const QString& sql, const QString& source, const std::vector<Variant>& params)
 {
     sqlite3_stmt* stmt = acquire(sql, source);
+    if (int(params.size()) != sqlite3_bind_parameter_count(stmt)) {
+        release(stmt);
+        Fail(err::TooFewParameters, source);
+    }
+    for (size_t i = 0; i < params.size(); ++i)
+        BindValue(stmt, int(i) + 1, params[i]);
     int rc;
     while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
     }

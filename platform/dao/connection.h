@@ -67,7 +67,7 @@ public:
     void release(sqlite3_stmt* stmt);
 
     // Runs a statement to its end; returns the rows it changed.
-    int run(const QString& sql, const QString& source);
+    int run(const QString& sql, const QString& source, const std::vector<Variant>& params = {});
     void schemaChanged();
     // Lets every open recordset read to its end and free its statement.
     void finishReaders();

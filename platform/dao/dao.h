@@ -53,6 +53,9 @@ constexpr int dbEditAdd = 2;
 
 class Database;
 class Recordset;
+// Values bound to the "?" marks of a statement, in order. Texts from files and
+// from the user reach the engine this way, never as statement text.
+using Params = std::vector<Variant>;
 class Field;
 using DatabasePtr = std::shared_ptr<Database>;
 using RecordsetPtr = std::shared_ptr<Recordset>;
@@ -107,10 +110,14 @@ public:
     // as they are reached. A recordset over one table is updatable unless
     // options has dbReadOnly; over a join it is read-only.
     RecordsetPtr OpenRecordset(const QString& source, int type = dbOpenDynaset, int options = 0);
+    // The same over a statement with "?" marks, bound to params (also on Requery).
+    RecordsetPtr OpenRecordset(const QString& source, const Params& params, int type = dbOpenDynaset,
+                               int options = 0);
 
     // Runs an action statement (INSERT, UPDATE, DELETE, ALTER, CREATE, DROP).
     // A select raises 3065.
     void Execute(const QString& sql, int options = 0);
+    void Execute(const QString& sql, const Params& params, int options = 0);
     // Rows changed by the last Execute.
     int RecordsAffected() const;
 

@@ -19,6 +19,11 @@ Database::~Database()
 
 RecordsetPtr Database::OpenRecordset(const QString& source, int type, int options)
 {
+    return OpenRecordset(source, Params{}, type, options);
+}
+
+RecordsetPtr Database::OpenRecordset(const QString& source, const Params& params, int type, int options)
+{
     Connection& c = *impl_->conn;
     if (!c.isOpen())
         Fail(err::ObjectInvalid, SrcDatabase);
@@ -42,18 +47,23 @@ RecordsetPtr Database::OpenRecordset(const QString& source, int type, int option
     std::unique_ptr<Recordset::Impl> impl;
     if (single) {
         try {
-            impl = std::make_unique<Recordset::Impl>(impl_->conn, source, single->sqlWithRowid, single->table);
+            impl = std::make_unique<Recordset::Impl>(impl_->conn, source, single->sqlWithRowid, single->table, params);
         } catch (const RtError&) {
             impl.reset();
         }
     }
     if (!impl)
-        impl = std::make_unique<Recordset::Impl>(impl_->conn, source, st.sql, QString());
+        impl = std::make_unique<Recordset::Impl>(impl_->conn, source, st.sql, QString(), params);
     DBEngine().setErrors({});   // a refused updatable form is no failure
     return std::make_shared<Recordset>(std::move(impl));
 }
 
-void Database::Execute(const QString& sql, int)
+void Database::Execute(const QString& sql, int options)
+{
+    Execute(sql, Params{}, options);
+}
+
+void Database::Execute(const QString& sql, const Params& params, int)
 {
     Connection& c = *impl_->conn;
     if (!c.isOpen())
@@ -65,7 +75,7 @@ void Database::Execute(const QString& sql, int)
     if (st.changesSchema())
         c.finishReaders();
     try {
-        c.recordsAffected = c.run(st.sql, SrcDatabase);
+        c.recordsAffected = c.run(st.sql, SrcDatabase, params);
     } catch (...) {
         if (st.changesSchema())
             c.schemaChanged();

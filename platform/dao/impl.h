@@ -26,7 +26,7 @@ struct FieldInfo {
 };
 
 struct Recordset::Impl : detail::StatementUser {
-    Impl(std::shared_ptr<detail::Connection> c, QString source, QString sql, QString table);
+    Impl(std::shared_ptr<detail::Connection> c, QString source, QString sql, QString table, Params params = {});
     ~Impl() override;
 
     void finishReading() override;
@@ -34,6 +34,7 @@ struct Recordset::Impl : detail::StatementUser {
 
     void checkOpen() const;
     void start();                         // (re)starts reading
+    void bindParams();
     bool fetchTo(int64_t row);            // reads rows until row is there; false past the end
     void fetchAll();
     bool deletedAt(int64_t row) const { return row < int64_t(deleted.size()) && deleted[size_t(row)]; }
@@ -51,6 +52,7 @@ struct Recordset::Impl : detail::StatementUser {
     QString source;
     QString sql;
     QString table;                        // the one table of an updatable set, "" otherwise
+    Params params;                        // bound to the statement's "?" marks
     std::shared_ptr<const detail::TableInfo> tableInfo;
     sqlite3_stmt* stmt = nullptr;
     bool done = false;                    // the statement has given every row

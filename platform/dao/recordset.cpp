@@ -27,12 +27,14 @@ QString utf8(const char* p)
 
 // ---- Impl ------------------------------------------------------------------
 
-Recordset::Impl::Impl(std::shared_ptr<Connection> c, QString source_, QString sql_, QString table_)
-    : conn(std::move(c)), source(std::move(source_)), sql(std::move(sql_)), table(std::move(table_))
+Recordset::Impl::Impl(std::shared_ptr<Connection> c, QString source_, QString sql_, QString table_, Params params_)
+    : conn(std::move(c)), source(std::move(source_)), sql(std::move(sql_)), table(std::move(table_)),
+      params(std::move(params_))
 {
     if (!table.isEmpty())
         tableInfo = conn->table(table);
     stmt = conn->acquire(sql, SrcDatabase);
+    bindParams();
     firstColumn = table.isEmpty() ? 0 : 1;
     const int count = sqlite3_column_count(stmt);
     QHash<QString, int> seen;
@@ -101,12 +103,22 @@ void Recordset::Impl::checkOpen() const
         Fail(err::ObjectInvalid, SrcRecordset);
 }
 
+void Recordset::Impl::bindParams()
+{
+    if (int(params.size()) != sqlite3_bind_parameter_count(stmt))
+        Fail(err::TooFewParameters, SrcDatabase);
+    for (size_t i = 0; i < params.size(); ++i)
+        BindValue(stmt, int(i) + 1, params[i]);
+}
+
 void Recordset::Impl::start()
 {
-    if (stmt)
+    if (stmt) {
         sqlite3_reset(stmt);
-    else
+    } else {
         stmt = conn->acquire(sql, SrcRecordset);
+        bindParams();
+    }
     done = false;
     rows.clear();
     rowids.clear();

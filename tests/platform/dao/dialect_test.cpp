@@ -213,3 +213,38 @@ TEST(Dialect, FailuresCarryTheEngineNumbers)
     }
     EXPECT_EQ(EngineErrorOf([&] { t.db->Execute(QStringLiteral("select * from item")); }), err::CannotExecuteSelect);
 }
+
+TEST(BoundValues, TextsReachTheEngineAsTheyAreAndPatternsAreStillChecked)
+{
+    TestDb t;
+    const QString odd = QStringLiteral("O'Neil") + QChar(0) + QStringLiteral("\"x");
+    t.db->Execute(QStringLiteral("INSERT INTO item (name, qty) VALUES (?, ?)"), Params{Variant(odd), Variant(int32_t(7))});
+    t.db->Execute(QStringLiteral("INSERT INTO item (name, qty) VALUES (?, 8)"), Params{Variant(QStringLiteral("Queen"))});
+    EXPECT_EQ(t.db->RecordsAffected(), 1);
+
+    RecordsetPtr rs = t.db->OpenRecordset(QStringLiteral("select * from item where name = ?"), Params{Variant(odd)});
+    ASSERT_FALSE(rs->Eof());
+    EXPECT_EQ(CStr(rs->Fields(QStringLiteral("name"))), odd);
+    EXPECT_EQ(CLng(rs->Fields(QStringLiteral("qty"))), 7);
+    rs->Requery();   // the values stay bound
+    EXPECT_FALSE(rs->Eof());
+
+    EXPECT_EQ(t.db->OpenRecordset(QStringLiteral("select * from item where name like ?"), Params{Variant(QStringLiteral("QU*"))})
+                  ->RecordCount(),
+              1);
+    // The engine's size rule holds for bound texts too.
+    EXPECT_EQ(EngineErrorOf([&] {
+                  t.db->Execute(QStringLiteral("INSERT INTO item (name) VALUES (?)"), Params{Variant(QStringLiteral("12345678901"))});
+              }),
+              err::FieldTooSmall);
+    // A malformed bound pattern is refused when the first row is read.
+    EXPECT_EQ(EngineErrorOf([&] {
+                  t.db->OpenRecordset(QStringLiteral("select * from item where name like ?"), Params{Variant(QStringLiteral("[ab"))})
+                      ->Eof();
+              }),
+              err::QueryExpressionSyntax);
+    // As many values as marks.
+    EXPECT_EQ(EngineErrorOf([&] { t.db->Execute(QStringLiteral("DELETE FROM item WHERE name = ?")); }), err::TooFewParameters);
+    EXPECT_EQ(EngineErrorOf([&] { t.db->OpenRecordset(QStringLiteral("select * from item where id = ?"), Params{}); }),
+              err::TooFewParameters);
+}
