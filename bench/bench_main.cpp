@@ -21,7 +21,8 @@ public:
     {
         for (const Run& run : runs)
             if (run.run_type == Run::RT_Iteration && run.iterations > 0)
-                times_[run.run_name.function_name] = run.GetAdjustedRealTime();
+                times_[run.run_name.function_name] =
+                    run.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(run.time_unit);
         ConsoleReporter::ReportRuns(runs);
     }
 
@@ -35,13 +36,24 @@ public:
             std::printf("ratio %s / %s = %.2f (goal at most %.2f)\n", r.measured.c_str(), r.baseline.c_str(),
                         a->second / b->second, r.goal);
         }
+        for (const bench::Goal& g : bench::Goals()) {
+            const auto a = times_.find(g.measured);
+            if (a != times_.end())
+                bench::ReportFigure(g.measured, a->second, "s", g.seconds);
+        }
     }
 
 private:
-    std::map<std::string, double> times_;
+    std::map<std::string, double> times_;   // seconds per iteration
 };
 
 } // namespace
+
+void bench::ReportFigure(const std::string& name, double value, const std::string& unit, double goal)
+{
+    std::printf("figure %s = %.3f %s (goal at most %.3f)\n", name.c_str(), value, unit.c_str(), goal);
+    std::fflush(stdout);
+}
 
 int main(int argc, char** argv)
 {
