@@ -214,12 +214,15 @@ std::shared_ptr<const TableInfo> Connection::table(const QString& name)
     if (auto it = tables_.find(key); it != tables_.end())
         return *it;
     auto info = std::make_shared<TableInfo>();
-    sqlite3_stmt* stmt = acquire(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' AND name = ?1 COLLATE NOCASE"),
+    sqlite3_stmt* stmt = acquire(QStringLiteral("SELECT name, sql FROM sqlite_master WHERE type = 'table' AND name = ?1 COLLATE NOCASE"),
                                  SrcDatabase);
     const QByteArray n = name.toUtf8();
     sqlite3_bind_text(stmt, 1, n.constData(), int(n.size()), SQLITE_TRANSIENT);
-    if (sqlite3_step(stmt) == SQLITE_ROW)
+    QString createSql;
+    if (sqlite3_step(stmt) == SQLITE_ROW) {
         info->name = columnText(stmt, 0);
+        createSql = columnText(stmt, 1);
+    }
     release(stmt);
     if (info->name.isEmpty())
         Fail(err::InputTableNotFound, SrcDatabase, name);
@@ -241,7 +244,10 @@ std::shared_ptr<const TableInfo> Connection::table(const QString& name)
         info->columns.push_back(c);
     }
     release(stmt);
-    if (pkColumns == 1 && pkAt >= 0) {
+    // A counter is the engine's own numbered key; a plain INTEGER key of
+    // another program's design holds the values that program gives it.
+    const bool numbered = createSql.contains(QLatin1String("AUTOINCREMENT"), Qt::CaseInsensitive);
+    if (pkColumns == 1 && pkAt >= 0 && numbered) {
         info->counterColumn = pkAt;
         info->columns[size_t(pkAt)].type.counter = true;
     }

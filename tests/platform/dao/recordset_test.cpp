@@ -189,6 +189,33 @@ TEST(Editing, CountersAreNeverHandedOutTwice)
     EXPECT_GT(CLng(c->Fields(QStringLiteral("id"))), next);   // the deleted highest id stays used
 }
 
+TEST(Editing, OnlyACounterColumnIsNumberedByTheEngine)
+{
+    // Another program's tables keep ids of their own as a plain key.
+    TestDb t;
+    t.db->Execute(QStringLiteral("CREATE TABLE disc (discid INTEGER PRIMARY KEY, name TEXT(20))"));
+    t.db->Execute(QStringLiteral("CREATE TABLE keyed (code INTEGER NOT NULL PRIMARY KEY, name TEXT(20))"));
+    for (const char* table : {"disc", "keyed"}) {
+        SCOPED_TRACE(table);
+        const QString key = QString::fromLatin1(table) == QLatin1String("disc") ? QStringLiteral("discid")
+                                                                              : QStringLiteral("code");
+        RecordsetPtr rs = t.db->OpenRecordset(QString::fromLatin1(table));
+        rs->AddNew();
+        EXPECT_TRUE(rs->Fields(key).Value().isNull());
+        EXPECT_EQ(EngineErrorOf([&] { rs->Fields(key) = Variant(int32_t(-1200000)); }), 0);
+        rs->Fields(QStringLiteral("name")) = Variant("given");
+        rs->Update();
+        RecordsetPtr back = t.db->OpenRecordset(QString::fromLatin1(table));
+        ASSERT_FALSE(back->Eof());
+        EXPECT_EQ(CLng(back->Fields(key)), -1200000);
+    }
+    // The counter of the engine's own table still numbers itself.
+    RecordsetPtr items = t.db->OpenRecordset(QStringLiteral("item"));
+    items->AddNew();
+    EXPECT_GT(CLng(items->Fields(QStringLiteral("id"))), 0);
+    EXPECT_NE(EngineErrorOf([&] { items->Fields(QStringLiteral("id")) = Variant(int32_t(5)); }), 0);
+}
+
 TEST(Editing, FailedUpdateKeepsThePendingRowAndAFreshAddNewStartsOver)
 {
     TestDb t;
