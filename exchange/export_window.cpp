@@ -5,17 +5,15 @@
 #include "core/shared_state.h"
 #include "core/title_queries.h"
 #include "core/views.h"
+#include "exchange/player_places.h"
 #include "platform/forms/app.h"
 #include "platform/runtime/dialogs.h"
 #include "platform/runtime/error.h"
 #include "platform/runtime/strings.h"
 #include "platform/sys/files.h"
 #include "platform/sys/paths.h"
-#include "platform/sys/registry.h"
 
 namespace {
-
-const QString kDeluxeKey = QStringLiteral("HKEY_CURRENT_USER\\Software\\ODBC\\ODBC.INI\\DeluxeCD");
 
 struct TabRow {
     const char* caption;
@@ -229,12 +227,11 @@ void frmExport::Form_Load()
     m_iDeluxeTried = m_iDeluxeSkipped = m_iIniTried = m_iIniSkipped = 0;
     m_bKeepOpen = false;
 
-    m_sCdPlayerIni = GetWindowsDir() + kPathSeparator + QStringLiteral("cdplayer.ini");
-    Check1(3).SetEnabled(FileExists(m_sCdPlayerIni));
+    m_sCdPlayerIni = playerplaces::CdPlayerIniPath();
+    Check1(3).SetEnabled(playerplaces::CdPlayerIniExists(m_sCdPlayerIni));
 
-    m_sDeluxeDb = GetRegValue(kDeluxeKey, QStringLiteral("DefaultDir")).toString() + kPathSeparator +
-                  GetRegValue(kDeluxeKey, QStringLiteral("DBQ")).toString();
-    Check1(4).SetEnabled(!m_sDeluxeDb.startsWith(QLatin1String("Err")) && FileExists(m_sDeluxeDb));
+    m_sDeluxeDb = playerplaces::DeluxeDatabasePath();
+    Check1(4).SetEnabled(playerplaces::DeluxeDatabaseExists(m_sDeluxeDb));
 
     if (!gSearchSQL.isEmpty())
         Option1(3).SetEnabled(true);

@@ -5,11 +5,11 @@
 #include "core/main_window.h"
 #include "core/shared_state.h"
 #include "core/views.h"
+#include "exchange/player_places.h"
 #include "platform/runtime/dates.h"
 #include "platform/runtime/dialogs.h"
 #include "platform/sys/files.h"
 #include "platform/sys/paths.h"
-#include "platform/sys/registry.h"
 
 #include <QSet>
 
@@ -19,7 +19,6 @@ constexpr int kEsc = 27;
 constexpr int32_t kNoTypeChosen = 32765;
 constexpr uint32_t kInactiveCaptionText = 0x80000013;
 constexpr uint32_t kWindowBackground = 0x80000005;
-const QString kDeluxeKey = QStringLiteral("HKEY_CURRENT_USER\\Software\\ODBC\\ODBC.INI\\DeluxeCD");
 
 int px(int pixels)
 {
@@ -182,15 +181,14 @@ void frmImport::Form_Load()
     m_bShowSummary = true;
     m_lDeluxeFailed = m_lDeluxeTried = m_lTabTried = m_lTabFailed = m_lIniFailed = m_lIniTried = 0;
 
-    m_sCdPlayerIni = GetWindowsDir() + kPathSeparator + QStringLiteral("cdplayer.ini");
-    if (!FileExists(m_sCdPlayerIni)) {
+    m_sCdPlayerIni = playerplaces::CdPlayerIniPath();
+    if (!playerplaces::CdPlayerIniExists(m_sCdPlayerIni)) {
         Check1(0).SetValue(vbUnchecked);
         Check1(0).SetEnabled(false);
     }
 
-    m_sDeluxeDb = GetRegValue(kDeluxeKey, QStringLiteral("DefaultDir")).toString() + kPathSeparator +
-                  GetRegValue(kDeluxeKey, QStringLiteral("DBQ")).toString();
-    if (m_sDeluxeDb.startsWith(QLatin1String("Err")) || !FileExists(m_sDeluxeDb)) {
+    m_sDeluxeDb = playerplaces::DeluxeDatabasePath();
+    if (!playerplaces::DeluxeDatabaseExists(m_sDeluxeDb)) {
         Check1(1).SetValue(vbUnchecked);
         Check1(1).SetEnabled(false);
     }

@@ -10,8 +10,6 @@
 
 namespace {
 
-constexpr int kMaxValue = 254;   // a 256-character buffer, 255 offered, one for the NUL
-
 struct Line {
     qsizetype begin;
     qsizetype end;    // before the line end
@@ -127,7 +125,7 @@ bool endsWithLineEnd(const QByteArray& b)
 
 QString ReadIniString(const QString& file, const QString& section, const QString& key, const QString& defaultValue)
 {
-    const QString fallback = defaultValue.left(kMaxValue);
+    const QString& fallback = defaultValue;
     QFile f(file);
     if (!f.open(QIODevice::ReadOnly))
         return fallback;
@@ -139,7 +137,7 @@ QString ReadIniString(const QString& file, const QString& section, const QString
     QByteArray value;
     if (ini.findKey(header, endLine, key, &value) < 0)
         return fallback;
-    return DecodeAnsi(value, settings::CodePage()).left(kMaxValue);
+    return DecodeAnsi(value, settings::CodePage());
 }
 
 void WriteIniString(const QString& file, const QString& section, const QString& key, const QString& value)

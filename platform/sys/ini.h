@@ -5,8 +5,8 @@
 // One value of an INI file. Section and key names compare without regard to
 // case; the file is read and written in the configured code page.
 
-// The key's value in the section, at most 254 characters; the default (cut
-// the same way) when the file, the section or the key is missing.
+// The key's value in the section, whole; the default when the file, the
+// section or the key is missing.
 QString ReadIniString(const QString& file, const QString& section, const QString& key,
                       const QString& defaultValue = {});
 

@@ -146,30 +146,33 @@ void ParseRegKey(const QString& keyPath, uint32_t& root, QString& subKey)
     }
 }
 
-Variant GetRegValue(const QString& keyPath, const QString& valueName)
+bool GetRegValue(const QString& keyPath, const QString& valueName, QString& value)
 {
+    value.clear();
     uint32_t root = 0;
     QString subKey;
     ParseRegKey(keyPath, root, subKey);
     if (root == 0)
-        return Variant();
+        return false;
     const Store store;
     if (!store.hasKey(root, subKey))
-        return Variant(QStringLiteral("Error"));
+        return false;
     const std::optional<QString> data = store.data(root, subKey, valueName);
     if (!data || EncodeAnsi(*data, settings::CodePage()).size() > kValueBuffer)
-        return Variant(QStringLiteral("Error"));
-    // The value lands in a buffer of blanks; trimming keeps its NUL, which
-    // is then dropped with the last character.
-    QString buffer = data->leftJustified(kValueBuffer, QLatin1Char(' '));
-    qsizetype s = 0, e = buffer.size();
-    while (s < e && buffer[s] == QLatin1Char(' '))
+        return false;
+    // The value lands in a buffer of blanks: the blanks around it go, and
+    // its terminating NUL when it was stored with one.
+    QString text = *data;
+    qsizetype s = 0, e = text.size();
+    while (s < e && text[s] == QLatin1Char(' '))
         ++s;
-    while (e > s && buffer[e - 1] == QLatin1Char(' '))
+    while (e > s && text[e - 1] == QLatin1Char(' '))
         --e;
-    buffer = buffer.mid(s, e - s);
-    buffer.chop(1);
-    return Variant(buffer);
+    text = text.mid(s, e - s);
+    if (text.endsWith(QChar(0)))
+        text.chop(1);
+    value = text;
+    return true;
 }
 
 Variant CreateRegKey(const QString& keyPath)

@@ -28,10 +28,11 @@ uint32_t GetRootKeyHandle(const QString& rootName);
 // two line feeds and the path, and gives the root 0.
 void ParseRegKey(const QString& keyPath, uint32_t& root, QString& subKey);
 
-// The text value; "Error" when the key does not exist or the value cannot
-// be read (missing, or more than 254 characters); Empty when the root is 0.
-// Leading and trailing blanks of the value are lost.
-Variant GetRegValue(const QString& keyPath, const QString& valueName);
+// The text value in value, and true; false (value empty) when the root is 0,
+// the key does not exist or the value cannot be read (missing, or more than
+// 254 characters). Leading blanks of the value are lost, and so are trailing
+// blanks of a value stored without its terminating NUL.
+bool GetRegValue(const QString& keyPath, const QString& valueName, QString& value);
 
 // Creates the key and the keys above it; nothing is reported.
 Variant CreateRegKey(const QString& keyPath);

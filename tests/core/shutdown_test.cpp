@@ -27,6 +27,12 @@ namespace {
 
 const QString kKey = QStringLiteral("HKEY_LOCAL_MACHINE\\Software\\Varnek Software\\Corvale");
 
+QString regValue(const QString& name)
+{
+    QString value;
+    return GetRegValue(kKey, name, value) ? value : QStringLiteral("<failed>");
+}
+
 QByteArray signature(const QString& path)
 {
     return ReadBytes(path, 4, 15);
@@ -53,10 +59,10 @@ protected:
         EXPECT_FALSE(FileExists(compactionPath()));
         EXPECT_LT(FileLen(catalogPath()), sizeBefore);
         EXPECT_EQ(GetAttr(catalogPath()), vbArchive);
-        EXPECT_EQ(GetRegValue(kKey, QStringLiteral("AppPath")).toString(), AppPath());
-        EXPECT_EQ(GetRegValue(kKey, QStringLiteral("CurrentVersionMajor")).toString(), QStringLiteral("2"));
-        EXPECT_EQ(GetRegValue(kKey, QStringLiteral("CurrentVersionMinor")).toString(), QStringLiteral("4"));
-        EXPECT_EQ(GetRegValue(kKey, QStringLiteral("CurrentVersionRevision")).toString(), QStringLiteral("0"));
+        EXPECT_EQ(regValue(QStringLiteral("AppPath")), AppPath());
+        EXPECT_EQ(regValue(QStringLiteral("CurrentVersionMajor")), QStringLiteral("2"));
+        EXPECT_EQ(regValue(QStringLiteral("CurrentVersionMinor")), QStringLiteral("4"));
+        EXPECT_EQ(regValue(QStringLiteral("CurrentVersionRevision")), QStringLiteral("0"));
 
         // The catalogue is whole and opens again once it is put back in use.
         SetJetSignature(catalogPath(), SignatureInUse);
@@ -73,7 +79,8 @@ protected:
         EXPECT_EQ(Forms::Count(), 0);
         EXPECT_EQ(fixture::FileBytes(catalogPath()), bytesBefore);
         EXPECT_FALSE(FileExists(compactionPath()));
-        EXPECT_EQ(GetRegValue(kKey, QStringLiteral("AppPath")).toString(), QStringLiteral("Error"));
+        QString left;
+        EXPECT_FALSE(GetRegValue(kKey, QStringLiteral("AppPath"), left));
     }
 };
 

@@ -1,9 +1,12 @@
 #include "import_fixture.h"
 
 #include "core/exchange_entry.h"
+#include "exchange/export_window.h"
 #include "platform/sys/files.h"
 #include "platform/sys/registry.h"
+#include "platform/sys/settings.h"
 
+#include <QDir>
 #include <QTimer>
 
 namespace {
@@ -30,15 +33,9 @@ TEST_F(ImportTest, SourcesWithoutTheirFilesAreDisabledAtLoad)
     EXPECT_FALSE(window().Check1(1).Enabled());
     Forms::Unload<frmImport>();
 
-    // a hidden cdplayer.ini counts as missing
     const QString ini = GetWindowsDir() + "/cdplayer.ini";
     writeFile("x", "");
     QFile::copy(sources.file("x"), ini);
-    SetAttr(ini, vbHidden);
-    EXPECT_FALSE(window().Check1(0).Enabled());
-    Forms::Unload<frmImport>();
-
-    SetAttr(ini, vbNormal);
     dao::DBEngine().CreateDatabase(sources.file("deluxe.cdb"))->Close();
     frmImport& again = window();
     EXPECT_TRUE(again.Check1(0).Enabled());
@@ -46,6 +43,75 @@ TEST_F(ImportTest, SourcesWithoutTheirFilesAreDisabledAtLoad)
     EXPECT_TRUE(again.Check1(1).Enabled());
     EXPECT_EQ(again.Check1(1).Value(), vbChecked);
     EXPECT_EQ(again.DeluxeDbPath(), sources.file("deluxe.cdb"));
+}
+
+// Both exchange windows find the players' files the same way.
+TEST_F(ImportTest, BothWindowsFindThePlayersFilesAlike)
+{
+    const QString ini = GetWindowsDir() + "/cdplayer.ini";
+    const auto offered = [&](bool& iniOffered, bool& deluxeOffered, QString& deluxePath) {
+        frmImport& in = window();
+        const bool inIni = in.Check1(0).Enabled(), inDeluxe = in.Check1(1).Enabled();
+        const QString inPath = in.DeluxeDbPath();
+        Forms::Unload(in);
+        frmExport& out = Forms::Get<frmExport>();
+        EXPECT_EQ(out.Check1(3).Enabled(), inIni);
+        EXPECT_EQ(out.Check1(4).Enabled(), inDeluxe);
+        EXPECT_EQ(out.DeluxeDbPath(), inPath);
+        Forms::Unload(out);
+        iniOffered = inIni;
+        deluxeOffered = inDeluxe;
+        deluxePath = inPath;
+    };
+
+    // cdplayer.ini: an existing regular file, whatever its attributes
+    QDir().mkpath(ini);
+    bool iniOn = true, deluxeOn = true;
+    QString path;
+    offered(iniOn, deluxeOn, path);
+    EXPECT_FALSE(iniOn);   // a folder of that name
+    QDir().rmdir(ini);
+    QFile f(ini);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.close();
+    SetAttr(ini, vbHidden);
+    offered(iniOn, deluxeOn, path);
+    EXPECT_TRUE(iniOn);
+    SetAttr(ini, vbNormal);
+
+    // the Deluxe database: DBQ alone when absolute, else joined onto DefaultDir
+    const QString errFolder = sources.file("Errata");
+    QDir().mkpath(errFolder);
+    dao::DBEngine().CreateDatabase(errFolder + "/deluxe.cdb")->Close();
+    dao::DBEngine().CreateDatabase(sources.file("deluxe.cdb"))->Close();
+    const struct {
+        const char* name;
+        QVariant defaultDir;   // invalid: not in the store
+        QVariant dbq;
+        QString path;
+        bool offered;
+    } cases[] = {
+        {"joined", sources.path(), "deluxe.cdb", sources.file("deluxe.cdb"), true},
+        {"folder beginning with Err", errFolder, "deluxe.cdb", errFolder + "/deluxe.cdb", true},
+        {"absolute DBQ", "/nowhere", errFolder + "/deluxe.cdb", errFolder + "/deluxe.cdb", true},
+        {"absolute DBQ alone", QVariant(), sources.file("deluxe.cdb"), sources.file("deluxe.cdb"), true},
+        {"no DefaultDir", QVariant(), "deluxe.cdb", "", false},
+        {"no DBQ", sources.path(), QVariant(), "", false},
+        {"missing file", sources.path(), "other.cdb", sources.file("other.cdb"), false},
+        {"DBQ the text Error", sources.path(), "Error", sources.file("Error"), false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(settings::RegistryStore());
+        CreateRegKey(kDeluxeKey);
+        if (c.defaultDir.isValid())
+            SetRegValue(kDeluxeKey, "DefaultDir", c.defaultDir.toString());
+        if (c.dbq.isValid())
+            SetRegValue(kDeluxeKey, "DBQ", c.dbq.toString());
+        offered(iniOn, deluxeOn, path);
+        EXPECT_EQ(path, c.path);
+        EXPECT_EQ(deluxeOn, c.offered);
+    }
 }
 
 TEST_F(ImportTest, DefaultTypesAreAudioTypesWithSpecificKinds)

@@ -44,16 +44,16 @@ TEST_F(Ini, ReadingValues)
     EXPECT_EQ(ReadIniString(file("missing.ini"), "s", "k", "default"), "default");
 }
 
-TEST_F(Ini, ValuesAreCutAt254Characters)
+TEST_F(Ini, ValuesAreReadWhole)
 {
     const QString f = file("long.ini");
-    const QString longValue = QString(300, 'v');
-    WriteIniString(f, "s", "k", longValue);
-    EXPECT_EQ(readRaw(f), "[s]\r\nk=" + longValue.toLatin1() + "\r\n");   // written whole
-    EXPECT_EQ(ReadIniString(f, "s", "k"), QString(254, 'v'));
-    WriteIniString(f, "s", "k", QString(254, 'w'));
-    EXPECT_EQ(ReadIniString(f, "s", "k"), QString(254, 'w'));
-    EXPECT_EQ(ReadIniString(f, "s", "none", QString(260, 'd')), QString(254, 'd'));
+    for (const int length : {254, 255, 300, 5000}) {
+        const QString longValue = QString(length, 'v');
+        WriteIniString(f, "s", "k", longValue);
+        EXPECT_EQ(readRaw(f), "[s]\r\nk=" + longValue.toLatin1() + "\r\n");   // written whole
+        EXPECT_EQ(ReadIniString(f, "s", "k"), longValue) << length;
+        EXPECT_EQ(ReadIniString(f, "s", "none", QString(length, 'd')), QString(length, 'd'));
+    }
 }
 
 TEST_F(Ini, WritingChangesOnlyTheKeysLine)

@@ -4,6 +4,8 @@
 #include "platform/sys/registry.h"
 #include "platform/sys/settings.h"
 
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
 #include <sys/stat.h>
@@ -55,38 +57,53 @@ TEST_F(Registry, RootKeysAndPaths)
     }
 }
 
+namespace {
+// The value as read, or "<failed>" when the read reports a failure.
+QString read(const QString& key, const QString& name)
+{
+    QString value = QStringLiteral("left over");
+    if (!GetRegValue(key, name, value)) {
+        EXPECT_TRUE(value.isEmpty());
+        return QStringLiteral("<failed>");
+    }
+    return value;
+}
+} // namespace
+
 TEST_F(Registry, ValuesRoundTripThroughTheStore)
 {
-    EXPECT_EQ(GetRegValue(kDeluxe, "DBQ"), Variant("Error"));   // no key yet
-    SetRegValue(kDeluxe, "DBQ", "deluxecd.mdb");                // a missing key takes nothing
-    EXPECT_EQ(GetRegValue(kDeluxe, "DBQ"), Variant("Error"));
+    EXPECT_EQ(read(kDeluxe, "DBQ"), "<failed>");   // no key yet
+    SetRegValue(kDeluxe, "DBQ", "deluxecd.mdb");    // a missing key takes nothing
+    EXPECT_EQ(read(kDeluxe, "DBQ"), "<failed>");
 
     CreateRegKey(kDeluxe);
-    EXPECT_EQ(GetRegValue(kDeluxe, "DBQ"), Variant("Error"));   // key, but no value
+    EXPECT_EQ(read(kDeluxe, "DBQ"), "<failed>");   // key, but no value
     SetRegValue(kDeluxe, "DBQ", "deluxecd.mdb");
     SetRegValue(kDeluxe, "DefaultDir", "/home/me/cd player");
-    EXPECT_EQ(GetRegValue(kDeluxe, "DBQ"), Variant("deluxecd.mdb"));
-    EXPECT_EQ(GetRegValue(kDeluxe.toLower().replace("hkey_current_user", "HKEY_CURRENT_USER"), "dbq"),
-              Variant("deluxecd.mdb"));                          // names without case
-    EXPECT_EQ(GetRegValue("HKEY_CURRENT_USER\\Software\\ODBC", "DBQ"), Variant("Error"));
+    EXPECT_EQ(read(kDeluxe, "DBQ"), "deluxecd.mdb");
+    EXPECT_EQ(read(kDeluxe.toLower().replace("hkey_current_user", "HKEY_CURRENT_USER"), "dbq"),
+              "deluxecd.mdb");                       // names without case
+    EXPECT_EQ(read("HKEY_CURRENT_USER\\Software\\ODBC", "DBQ"), "<failed>");
 
     const QString corvale = "HKEY_LOCAL_MACHINE\\Software\\Varnek\\Corvale";
     CreateRegKey(corvale);
     const struct {
         QString value;
-        QVariant read;   // a text, or "Error"
+        QString read;
     } cases[] = {
         {"", ""},
         {"2", "2"},
         {"  padded  ", "padded  "},          // leading blanks are lost, trailing kept
         {"   ", ""},
         {QString(254, 'x'), QString(254, 'x')},
-        {QString(255, 'x'), "Error"},        // with its NUL it needs 256
+        {QString(255, 'x'), "<failed>"},     // with its NUL it needs 256
         {QString::fromUtf8("Caf\u00e9"), QString::fromUtf8("Caf\u00e9")},
+        {"Error", "Error"},                  // a value like any other
+        {"Errands/cd player", "Errands/cd player"},
     };
     for (const auto& c : cases) {
         SetRegValue(corvale, "AppPath", c.value);
-        EXPECT_EQ(GetRegValue(corvale, "AppPath").toString(), c.read.toString()) << c.value.size();
+        EXPECT_EQ(read(corvale, "AppPath"), c.read) << c.value.size();
     }
 
     struct stat st;
@@ -98,13 +115,29 @@ TEST_F(Registry, ValuesRoundTripThroughTheStore)
 TEST_F(Registry, BadPathsGiveEmptyValues)
 {
     DialogScript script;
-    EXPECT_TRUE(GetRegValue("HKEY_NOWHERE\\Software", "x").isEmpty());
+    EXPECT_EQ(read("HKEY_NOWHERE\\Software", "x"), "<failed>");
     EXPECT_EQ(script.count(), 0);
 
     script.answer(vbOK).answer(vbOK).answer(vbOK);
-    EXPECT_TRUE(GetRegValue("Software\\ODBC", "x").isEmpty());
+    EXPECT_EQ(read("Software\\ODBC", "x"), "<failed>");
     CreateRegKey("HKEY_CURRENT_USER\\Software\\Corvale\\");
     SetRegValue("SOFTWARE", "x", "y");
     EXPECT_EQ(script.count(), 3);
     EXPECT_FALSE(QFileInfo::exists(settings::RegistryStore()));   // nothing was written
+}
+
+TEST_F(Registry, AValueStoredWithoutItsNulKeepsItsLastCharacter)
+{
+    // Another writer of the store may leave the terminating NUL out.
+    QDir().mkpath(QFileInfo(settings::RegistryStore()).absolutePath());
+    QFile f(settings::RegistryStore());
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(R"({"hkey_current_user\\software\\odbc\\odbc.ini\\deluxecd":
+               {"path": "HKEY_CURRENT_USER\\Software\\ODBC\\ODBC.INI\\DeluxeCD",
+                "values": {"dbq": ["DBQ", "deluxe.cdb"], "defaultdir": ["DefaultDir", "/srv/cd  "],
+                           "two": ["Two", "ab\u0000\u0000"]}}})");
+    f.close();
+    EXPECT_EQ(read(kDeluxe, "DBQ"), "deluxe.cdb");
+    EXPECT_EQ(read(kDeluxe, "DefaultDir"), "/srv/cd");
+    EXPECT_EQ(read(kDeluxe, "Two"), QString("ab") + QChar(0));   // only one NUL goes
 }
