@@ -1,15 +1,22 @@
 #include "exchange/import_window.h"
 
 #include "core/shared_state.h"
+#include "exchange/import_numbers.h"
 #include "exchange/tab_line.h"
+#include "platform/dao/dao_errors.h"
 #include "platform/runtime/app_info.h"
 #include "platform/runtime/dialogs.h"
 #include "platform/runtime/events.h"
 #include "platform/sys/files.h"
 
+#include <QElapsedTimer>
+
 namespace {
 
 constexpr int32_t kOpenFlags = 6148;
+// Lines are committed in groups, at least this often, so that a crash loses
+// little and the import does not pay for a commit per line.
+constexpr qint64 kCommitMilliseconds = 250;
 
 // Blank as the line reader sees it: nothing but spaces (a TAB is not blank).
 bool IsBlankLine(const QString& line)
@@ -28,13 +35,13 @@ QString ErrorLine(const RtError& e)
 // The columns of one line, read and converted before anything is written.
 struct TabTitle {
     QString platform, type, specific, vendor, title, mediatype, label;
-    int16_t rating = 0;
+    int32_t rating = 0;
     QString listing;
     int32_t titleId = 0;
-    uint8_t numTracks = 0;
+    int32_t numTracks = 0;
     QString memo;
     QStringList trackNames;
-    uint8_t nrcds = 1;
+    int32_t nrcds = 1;
 };
 
 TabTitle ReadColumns(const QStringList& cols)
@@ -54,13 +61,18 @@ TabTitle ReadColumns(const QStringList& cols)
     t.title = col(ColTitle);
     t.mediatype = col(ColMediatype);
     t.label = col(ColLabel);
-    t.rating = col(ColRating).isEmpty() ? int16_t(0) : CInt(Variant(col(ColRating)));
+    // Number columns: empty gives the default, else a decimal integer of the column's width.
+    const auto number = [&](int index, int32_t empty, int32_t lowest, int32_t highest) {
+        const QString& text = col(index);
+        return text.isEmpty() ? empty : importing::StrictInteger(text, lowest, highest);
+    };
+    t.rating = number(ColRating, 0, INT16_MIN, INT16_MAX);
     t.listing = textOrMarker(col(ColListing));
-    t.titleId = col(ColTitleId).isEmpty() ? 0 : CLng(Variant(col(ColTitleId)));
-    t.numTracks = col(ColNumTracks).isEmpty() ? uint8_t(0) : CByte(Variant(col(ColNumTracks)));
+    t.titleId = number(ColTitleId, 0, INT32_MIN, INT32_MAX);
+    t.numTracks = number(ColNumTracks, 0, 0, UINT8_MAX);
     t.memo = textOrMarker(col(ColMemo));
     t.trackNames = SplitTrackNames(col(ColTrackNames));
-    t.nrcds = col(ColNrCds).isEmpty() ? uint8_t(1) : CByte(Variant(col(ColNrCds)));
+    t.nrcds = number(ColNrCds, 1, 0, UINT8_MAX);
     return t;
 }
 
@@ -70,8 +82,7 @@ void frmImport::ImportTabFields(const QStringList& sFields, dao::RecordsetPtr& r
                                 bool bWarn, bool& bResult)
 {
     bResult = false;
-    int32_t idcd = 0;
-    bool haveId = false;
+    bool inLine = false;
     try {
         const TabTitle t = ReadColumns(sFields);
 
@@ -81,10 +92,16 @@ void frmImport::ImportTabFields(const QStringList& sFields, dao::RecordsetPtr& r
         FindOrAddSpecific(rs, t.specific, idType, true, idSpecific);
         FindOrAddVendor(rs, t.vendor, idPlatform, true, idVendor);
         FindOrAddMediatype(rs, t.mediatype, DefaultDeviceTypeId, true, idMediatype);
+        // A title without one of its entries would be in no folder, no search and no export.
+        if (idPlatform == 0 || idType == 0 || idSpecific == 0 || idVendor == 0 || idMediatype == 0)
+            throw RtError(dao::err::RelatedRecordRequired, dao::ErrorText(dao::err::RelatedRecordRequired));
 
+        // The title and its tracks go in together or not at all; the
+        // lookup entries added above stay.
+        gDatabase->BeginTrans();
+        inLine = true;
         rsTitles->AddNew();
-        idcd = rsTitles->Fields(QStringLiteral("idcd")).Value().toLong();
-        haveId = true;
+        const int32_t idcd = rsTitles->Fields(QStringLiteral("idcd")).Value().toLong();
         const auto field = [&](const char* name) { return rsTitles->Fields(QString::fromLatin1(name)); };
         field("nmcd") = Variant(t.title);
         field("nrcds") = Variant(t.nrcds);
@@ -110,19 +127,23 @@ void frmImport::ImportTabFields(const QStringList& sFields, dao::RecordsetPtr& r
         field("modified") = field("created");
         rsTitles->Update();
 
+        if (t.numTracks > t.trackNames.size())
+            Raise(rterr::SubscriptOutOfRange);
         if (t.numTracks > 0) {
-            rs = gDatabase->OpenRecordset(QStringLiteral("SELECT * FROM Tracks WHERE idcd = %1").arg(idcd),
-                                          dao::dbOpenDynaset);
+            // One set for every line's track rows: it only appends.
+            if (!m_rsTabTracks)
+                m_rsTabTracks = gDatabase->OpenRecordset(QStringLiteral("SELECT * FROM Tracks WHERE idcd = 0"),
+                                                         dao::dbOpenDynaset);
             for (int n = 0; n < t.numTracks; ++n) {
-                if (n >= t.trackNames.size())
-                    Raise(rterr::SubscriptOutOfRange);
-                rs->AddNew();
-                rs->Fields(QStringLiteral("idcd")) = Variant(idcd);
-                rs->Fields(QStringLiteral("TrackID")) = Variant(int16_t(n));
-                rs->Fields(QStringLiteral("TrackName")) = Variant(t.trackNames[n]);
-                rs->Update();
+                m_rsTabTracks->AddNew();
+                m_rsTabTracks->Fields(QStringLiteral("idcd")) = Variant(idcd);
+                m_rsTabTracks->Fields(QStringLiteral("TrackID")) = Variant(int16_t(n));
+                m_rsTabTracks->Fields(QStringLiteral("TrackName")) = Variant(t.trackNames[n]);
+                m_rsTabTracks->Update();
             }
         }
+        gDatabase->CommitTrans();
+        inLine = false;
         bResult = true;
     } catch (const std::exception& ex) {
         const auto* rt = dynamic_cast<const RtError*>(&ex);
@@ -133,11 +154,11 @@ void frmImport::ImportTabFields(const QStringList& sFields, dao::RecordsetPtr& r
                 rsTitles->CancelUpdate();
         });
         ResumeNext([&] {
-            if (rs && rs->IsOpen() && rs->EditMode() != dao::dbEditNone)
-                rs->CancelUpdate();
+            if (m_rsTabTracks && m_rsTabTracks->IsOpen() && m_rsTabTracks->EditMode() != dao::dbEditNone)
+                m_rsTabTracks->CancelUpdate();
         });
-        if (haveId)
-            importing::RemoveTitle(idcd);
+        if (inLine)
+            ResumeNext([&] { gDatabase->Rollback(); });
         if (bWarn) {
             const QString title = sFields.size() > tabline::ColTitle ? sFields[tabline::ColTitle] : QString();
             MsgBox(ErrorLine(e), vbCritical, QStringLiteral("Error adding title ") + title);
@@ -176,11 +197,34 @@ void frmImport::ImportFromTabFile()
 
     const QString caption = Check1(2).Caption();
     dao::RecordsetPtr rs;
+    // The lines go in in groups: each line on its own inside the group, the
+    // group committed every kCommitMilliseconds and at the end.
+    bool grouped = false;
+    QElapsedTimer sinceCommit;
+    const auto commitGroup = [&]() -> bool {
+        if (!grouped)
+            return true;
+        grouped = false;
+        try {
+            gDatabase->CommitTrans();
+            return true;
+        } catch (const RtError& e) {
+            ResumeNext([&] { gDatabase->Rollback(); });
+            MsgBox(ErrorLine(e), vbCritical, QStringLiteral("Error when importing from TAB delimited file"));
+            return false;
+        }
+    };
+    bool stopped = false;
     for (const QString& line : lines) {
         QStringList columns;
         try {
             if (!IsBlankLine(line)) {
                 columns = tabline::SplitLine(line);
+                if (!grouped) {
+                    gDatabase->BeginTrans();
+                    grouped = true;
+                    sinceCommit.start();
+                }
                 ++m_lTabTried;
                 bool added = false;
                 ImportTabFields(columns, rsTitles, rs, m_bWarn, added);
@@ -194,9 +238,20 @@ void frmImport::ImportFromTabFile()
                        vbExclamation, QStringLiteral("Importing from ") + caption);
             }
         }
+        if (grouped && sinceCommit.elapsed() >= kCommitMilliseconds && !commitGroup()) {
+            stopped = true;
+            break;
+        }
         DoEvents();
     }
+    if (!stopped && !commitGroup())
+        stopped = true;
     ResumeNext([&] { rsTitles->Close(); });
+    if (m_rsTabTracks)
+        ResumeNext([&] { m_rsTabTracks->Close(); });
+    m_rsTabTracks.reset();
+    if (stopped)
+        return;
 
     if (m_bShowSummary)
         MsgBox(QStringLiteral("Tried to import ") + QString::number(m_lTabTried) + QStringLiteral(" title(s) from ") +

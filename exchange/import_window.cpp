@@ -8,6 +8,7 @@
 #include "exchange/player_places.h"
 #include "platform/runtime/dates.h"
 #include "platform/runtime/dialogs.h"
+#include "platform/runtime/strings.h"
 #include "platform/sys/files.h"
 #include "platform/sys/paths.h"
 
@@ -27,9 +28,10 @@ int px(int pixels)
 
 // Opens a look-up's statement into rs; the id of its last row, or 0 when it
 // has none (found false).
-int32_t LastId(dao::RecordsetPtr& rs, const QString& sql, const QString& idColumn, bool& found)
+int32_t LastId(dao::RecordsetPtr& rs, const QString& sql, const dao::Params& params, const QString& idColumn,
+               bool& found)
 {
-    rs = gDatabase->OpenRecordset(sql, dao::dbOpenDynaset);
+    rs = gDatabase->OpenRecordset(sql, params, dao::dbOpenDynaset);
     found = !(rs->Eof() && rs->Bof());
     if (!found)
         return 0;
@@ -47,22 +49,32 @@ int32_t AddedId(const QString& result)
 
 namespace importing {
 
-QString SqlText(const QString& name)
+int32_t AudioVendorId(const QString& name)
 {
-    QString doubled = name;
-    doubled.replace(QLatin1Char('\''), QStringLiteral("''"));
-    return QLatin1Char('\'') + doubled + QLatin1Char('\'');
+    dao::RecordsetPtr vendors =
+        gDatabase->OpenRecordset(QStringLiteral("select * from vendor where idplatform = ? and nmvendor = ?"),
+                                 dao::Params{Variant(AudioPlatformId), Variant(name)}, dao::dbOpenDynaset);
+    if (!(vendors->Eof() && vendors->Bof())) {
+        vendors->MoveLast();
+        return vendors->Fields(QStringLiteral("idvendor")).Value().toLong();
+    }
+    vendors->AddNew();
+    vendors->Fields(QStringLiteral("idplatform")) = Variant(AudioPlatformId);
+    vendors->Fields(QStringLiteral("nmvendor")) = Variant(name);
+    // The new row's own id, known as soon as the row is started.
+    const int32_t id = vendors->Fields(QStringLiteral("idvendor")).Value().toLong();
+    try {
+        vendors->Update();
+    } catch (...) {
+        ResumeNext([&] { vendors->CancelUpdate(); });
+        throw;
+    }
+    return id;
 }
 
 QString TodayText()
 {
     return ShortDateText(Today());
-}
-
-void RemoveTitle(int32_t idcd)
-{
-    ResumeNext([&] { gDatabase->Execute(QStringLiteral("DELETE FROM Tracks WHERE idcd = %1").arg(idcd)); });
-    ResumeNext([&] { gDatabase->Execute(QStringLiteral("DELETE FROM title WHERE idcd = %1").arg(idcd)); });
 }
 
 } // namespace importing
@@ -285,15 +297,31 @@ void frmImport::cmdOK_Click()
         return;
     }
 
+    // Audio titles come in with media type 1; without it they would show nowhere.
+    bool audioMediaType = true;
+    if (ini || deluxe) {
+        audioMediaType = false;
+        ResumeNext([&] {
+            dao::RecordsetPtr rs = gDatabase->OpenRecordset(
+                QStringLiteral("select * from mediatype where idmediatype = ?"), dao::Params{Variant(DefaultMediatypeId)},
+                dao::dbOpenSnapshot);
+            audioMediaType = !rs->Eof();
+        });
+    }
+    if ((ini || deluxe) && !audioMediaType)
+        MsgBox(QStringLiteral("The cd-players' titles cannot be imported: the media type they are given (id 1) is no "
+                              "longer in Corvale's Database."),
+               vbExclamation, QStringLiteral("Importing from the cd-players"));
+
     m_bRunning = true;
-    if (ini) {
+    if (ini && audioMediaType) {
         SetMousePointer(vbHourglass);
         ImportFromCdPlayerIni();
         SetMousePointer(vbArrow);
         if (m_bShowSummary)
             showPlayerSummary(m_lIniTried, m_lIniFailed, Check1(0).Caption());
     }
-    if (deluxe) {
+    if (deluxe && audioMediaType) {
         SetMousePointer(vbHourglass);
         ImportFromDeluxeCdPlayer();
         SetMousePointer(vbArrow);
@@ -309,11 +337,11 @@ void frmImport::cmdOK_Click()
 
     const int64_t added = int64_t(m_lIniTried) - m_lIniFailed + int64_t(m_lDeluxeTried) - m_lDeluxeFailed +
                           int64_t(m_lTabTried) - m_lTabFailed;
-    if (added > 0) {
+    if (added > 0)
         gListChanged = true;
-        if (Forms::IsLoaded<frmMain>())
-            RunHandler([] { RefreshViews(); });
-    }
+    // Lookup entries added without a title change the views as well.
+    if ((gListChanged || gTreeChanged) && Forms::IsLoaded<frmMain>())
+        RunHandler([] { RefreshViews(); });
     Forms::Unload(*this);
 }
 
@@ -347,63 +375,56 @@ void frmImport::cmdCancel_KeyPress(int& keyAscii)
 
 void frmImport::FindOrAddPlatform(dao::RecordsetPtr& rs, const QString& sName, bool bCreate, int32_t& lId)
 {
+    const QString name = Trim(sName);
     bool found = false;
-    lId = LastId(rs, QStringLiteral("select * from platform where nmplatform = %1").arg(importing::SqlText(sName)),
+    lId = LastId(rs, QStringLiteral("select * from platform where nmplatform = ?"), dao::Params{Variant(name)},
                  QStringLiteral("idplatform"), found);
     if (!found && bCreate)
-        lId = AddedId(MaintainPlatform(LookupAdd, 0, sName));
+        lId = AddedId(MaintainPlatform(LookupAdd, 0, name));
 }
 
 void frmImport::FindOrAddType(dao::RecordsetPtr& rs, const QString& sName, int32_t lPlatformId, bool bCreate,
                               int32_t& lId)
 {
+    const QString name = Trim(sName);
     bool found = false;
-    lId = LastId(rs,
-                 QStringLiteral("select * from type where idplatform = %1 and nmtype = %2")
-                     .arg(lPlatformId)
-                     .arg(importing::SqlText(sName)),
-                 QStringLiteral("idtype"), found);
+    lId = LastId(rs, QStringLiteral("select * from type where idplatform = ? and nmtype = ?"),
+                 dao::Params{Variant(lPlatformId), Variant(name)}, QStringLiteral("idtype"), found);
     if (!found && bCreate)
-        lId = AddedId(MaintainType(LookupAdd, lPlatformId, sName));
+        lId = AddedId(MaintainType(LookupAdd, lPlatformId, name));
 }
 
 void frmImport::FindOrAddSpecific(dao::RecordsetPtr& rs, const QString& sName, int32_t lTypeId, bool bCreate,
                                   int32_t& lId)
 {
+    const QString name = Trim(sName);
     bool found = false;
-    lId = LastId(rs,
-                 QStringLiteral("select * from specific where idtype = %1 and nmspecific = %2")
-                     .arg(lTypeId)
-                     .arg(importing::SqlText(sName)),
-                 QStringLiteral("idspecific"), found);
+    lId = LastId(rs, QStringLiteral("select * from specific where idtype = ? and nmspecific = ?"),
+                 dao::Params{Variant(lTypeId), Variant(name)}, QStringLiteral("idspecific"), found);
     if (!found && bCreate)
-        lId = AddedId(MaintainSpecific(LookupAdd, lTypeId, sName));
+        lId = AddedId(MaintainSpecific(LookupAdd, lTypeId, name));
 }
 
 void frmImport::FindOrAddVendor(dao::RecordsetPtr& rs, const QString& sName, int32_t lPlatformId, bool bCreate,
                                 int32_t& lId)
 {
+    const QString name = Trim(sName);
     bool found = false;
-    lId = LastId(rs,
-                 QStringLiteral("select * from vendor where idplatform = %1 and nmvendor = %2")
-                     .arg(lPlatformId)
-                     .arg(importing::SqlText(sName)),
-                 QStringLiteral("idvendor"), found);
+    lId = LastId(rs, QStringLiteral("select * from vendor where idplatform = ? and nmvendor = ?"),
+                 dao::Params{Variant(lPlatformId), Variant(name)}, QStringLiteral("idvendor"), found);
     if (!found && bCreate)
-        lId = AddedId(MaintainVendor(LookupAdd, lPlatformId, sName));
+        lId = AddedId(MaintainVendor(LookupAdd, lPlatformId, name));
 }
 
 void frmImport::FindOrAddMediatype(dao::RecordsetPtr& rs, const QString& sName, int32_t lDeviceTypeId, bool bCreate,
                                    int32_t& lId)
 {
+    const QString name = Trim(sName);
     bool found = false;
-    lId = LastId(rs,
-                 QStringLiteral("select * from mediatype where iddevicetype = %1 and nmmediatype = %2")
-                     .arg(lDeviceTypeId)
-                     .arg(importing::SqlText(sName)),
-                 QStringLiteral("idmediatype"), found);
+    lId = LastId(rs, QStringLiteral("select * from mediatype where iddevicetype = ? and nmmediatype = ?"),
+                 dao::Params{Variant(lDeviceTypeId), Variant(name)}, QStringLiteral("idmediatype"), found);
     if (!found && bCreate)
-        lId = AddedId(MaintainMediatype(LookupAdd, lDeviceTypeId, sName));
+        lId = AddedId(MaintainMediatype(LookupAdd, lDeviceTypeId, name));
 }
 
 void RegisterImportWindow()

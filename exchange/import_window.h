@@ -49,9 +49,9 @@ public:
 
     // The name look-ups of the TAB source: open the look-up's query into rs,
     // give the id of its last row, else (with bCreate) add the name through
-    // the lookup maintenance routine; 0 when there is none. Names reach the
-    // statement with every single quote doubled; engine errors go to the
-    // caller.
+    // the lookup maintenance routine; 0 when there is none. The name is
+    // trimmed as the maintenance routines store it and reaches the statement
+    // as a bound value; engine errors go to the caller.
     void FindOrAddPlatform(dao::RecordsetPtr& rs, const QString& sName, bool bCreate, int32_t& lId);
     void FindOrAddType(dao::RecordsetPtr& rs, const QString& sName, int32_t lPlatformId, bool bCreate, int32_t& lId);
     void FindOrAddSpecific(dao::RecordsetPtr& rs, const QString& sName, int32_t lTypeId, bool bCreate, int32_t& lId);
@@ -95,6 +95,8 @@ private:
     int32_t m_lIniTried = 0;
     int16_t m_iDefType = 32765;
     std::unique_ptr<cCommonDialog> m_cHookDlg;
+    // The track rows of the TAB source's lines, appended to while it runs.
+    dao::RecordsetPtr m_rsTabTracks;
     // Set while the sources run: the TAB source yields to the event loop
     // after each line, and OK, Cancel, Esc and closing must wait for it.
     bool m_bRunning = false;
@@ -104,12 +106,10 @@ private:
 void RegisterImportWindow();
 
 namespace importing {
-// A name as a text literal of a statement: in single quotes, every single
-// quote doubled.
-QString SqlText(const QString& name);
+// The id of the vendor of platform 1 with this name (its last row), added
+// when there is none; for the CD-player sources, which add their artists
+// themselves. Engine errors go to the caller.
+int32_t AudioVendorId(const QString& name);
 // Today as the short-date text the title rows keep.
 QString TodayText();
-// Removes a title that an import added but could not complete, with its
-// track rows; errors are passed over.
-void RemoveTitle(int32_t idcd);
 }  // namespace importing

@@ -117,4 +117,93 @@ TEST_F(IniImportTest, DiscWhoseTracksFailLeavesNoHalfTitle)
     EXPECT_EQ(count("Tracks where TrackName = 'ok'"), 0);
 }
 
+TEST_F(IniImportTest, OnlyWholeHeadersNameDiscsAndEveryOneIsRead)
+{
+    QStringList lines{"[abc", "title=Broken", "[", "  [1B]  ", "artist=Queen", "title=Padded Header", "numtracks=0"};
+    for (int i = 0; i < 1001; ++i)
+        lines << QString("[%1]").arg(0x1000 + i, 0, 16) << "numtracks=0";
+    writeIni(lines);
+    boxes.answer(vbOK);
+    importIni(false, false);
+    EXPECT_EQ(boxes.last().prompt,
+              "Tried to import 1002 title(s) from Windows Default CD-player\r\nOf those 0 went wrong because of "
+              "duplicates.");
+    EXPECT_EQ(count("title where TitleID = 27 and nmcd = 'Padded Header'"), 1);
+    EXPECT_EQ(count("title where TitleID = 5096"), 1);   // the last of them
+    EXPECT_EQ(count("title where nmcd = 'Broken'"), 0);
+}
+
+TEST_F(IniImportTest, TrackCountIsAWholeNumberAndTheRowsWritten)
+{
+    gDatabase->Execute("INSERT INTO vendor (idvendor, nmvendor, idplatform) VALUES (40000, 'Far Away', 1)");
+    const struct {
+        const char* section;
+        const char* numtracks;   // nullptr: no key
+        int tracks;              // -1: the disc goes wrong
+    } cases[] = {
+        {"A1", "2", 2}, {"A2", "0", 0}, {"A3", "255", 255}, {"A4", "2.6", -1}, {"A5", "", -1},
+        {"A6", nullptr, -1}, {"A7", "256", -1}, {"A8", "-1", -1}, {"A9", "&H2", -1}, {"AA", "1e1", -1},
+    };
+    QStringList lines;
+    int failing = 0;
+    for (const auto& c : cases) {
+        lines << QString("[%1]").arg(c.section) << "artist=Far Away" << QString("title=Disc %1").arg(c.section)
+              << "0=First";
+        if (c.numtracks)
+            lines << QString("numtracks=%1").arg(c.numtracks);
+        failing += c.tracks < 0 ? 1 : 0;
+    }
+    writeIni(lines);
+    boxes.answer(vbOK);
+    importIni(false, false);
+    EXPECT_EQ(boxes.last().prompt, QString("Tried to import %1 title(s) from Windows Default CD-player\r\nOf those %2 "
+                                           "went wrong because of duplicates.")
+                                       .arg(std::size(cases))
+                                       .arg(failing));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.section);
+        const QString where = QString(" from title where nmcd = 'Disc %1'").arg(c.section);
+        if (c.tracks < 0) {
+            EXPECT_EQ(count("title where nmcd = 'Disc " + QString(c.section) + "'"), 0);
+            continue;
+        }
+        EXPECT_EQ(scalar("select NumTracks" + where).toLong(), c.tracks);
+        EXPECT_EQ(scalar("select idvendor" + where).toLong(), 40000);
+        const QStringList tracks = tracksOf(scalar("select idcd" + where).toLong());
+        EXPECT_EQ(tracks.size(), c.tracks);
+        if (!tracks.isEmpty()) {
+            EXPECT_EQ(tracks.first(), "0:First");
+        }
+    }
+}
+
+TEST_F(IniImportTest, FailedOverwriteLeavesTheTitleAsItWas)
+{
+    gDatabase->Execute("UPDATE title SET TitleID = 26 WHERE idcd = 1");
+    const QStringList before = tracksOf(1);
+    ASSERT_EQ(before.size(), 3);
+    writeIni({"[1A]", "artist=Queen", "title=Opera Remastered", "numtracks=2", "0=Death", "1=" + QString(300, 'x')});
+    boxes.answer(vbOK);
+    importIni(false, true);
+    EXPECT_EQ(boxes.last().prompt,
+              "Tried to import 1 title(s) from Windows Default CD-player\r\nOf those 1 went wrong because of "
+              "duplicates.");
+    EXPECT_EQ(scalar("select nmcd from title where idcd = 1").toString(), "A Night at the Opera");
+    EXPECT_EQ(tracksOf(1), before);
+}
+
+TEST_F(IniImportTest, WithoutTheAudioMediaTypeNothingIsImported)
+{
+    gDatabase->Execute("UPDATE title SET idmediatype = 2 WHERE idmediatype = 1");
+    gDatabase->Execute("DELETE FROM mediatype WHERE idmediatype = 1");
+    writeIni({"[1A]", "artist=Queen", "title=Invisible", "numtracks=0"});
+    const int titles = count("title");
+    boxes.answer(vbOK);
+    importIni(false, false);
+    ASSERT_EQ(boxes.count(), 1);
+    EXPECT_EQ(boxes.last().icon, vbExclamation);
+    EXPECT_TRUE(boxes.last().prompt.contains("media type")) << boxes.last().prompt.toStdString();
+    EXPECT_EQ(count("title"), titles);
+}
+
 } // namespace

@@ -44,7 +44,7 @@ protected:
 
 TEST_F(DeluxeImportTest, DiscsWithTracksBecomeTitlesOfTheirArtist)
 {
-    makePlayer({"INSERT INTO Titles VALUES (100, 'Sin''s O''Connor', 'Lion', 2)",
+    makePlayer({"INSERT INTO Titles VALUES (100, 'Sin''s O''Connor', 'Lion', 12)",
                 "INSERT INTO Titles VALUES (101, 'sin''s o''connor', 'Throw', 1)",
                 "INSERT INTO Titles VALUES (102, 'Nobody', 'No Tracks', 0)",
                 "INSERT INTO Titles VALUES (103, NULL, 'Nameless', 1)",
@@ -55,7 +55,8 @@ TEST_F(DeluxeImportTest, DiscsWithTracksBecomeTitlesOfTheirArtist)
     importDeluxe(false, false);
     EXPECT_EQ(boxes.last().prompt, kSummaryHead.arg(3).arg(0));
 
-    EXPECT_EQ(count("vendor"), vendors + 1);   // one vendor for both spellings, none for the disc without tracks
+    // one vendor for both spellings, one of the empty name, none for the disc without tracks
+    EXPECT_EQ(count("vendor"), vendors + 2);
     const int32_t lion = scalar("select idcd from title where TitleID = 100").toLong();
     const int32_t thrown = scalar("select idcd from title where TitleID = 101").toLong();
     ASSERT_GT(lion, 0);
@@ -65,11 +66,15 @@ TEST_F(DeluxeImportTest, DiscsWithTracksBecomeTitlesOfTheirArtist)
     EXPECT_EQ(scalar("select nmvendor from vendor where idplatform = 1 and idvendor = " + vendor.toString()).toString(),
               "Sin's O'Connor");
     EXPECT_EQ(scalar(QString("select idtype from title where idcd = %1").arg(lion)).toLong(), 1);
-    EXPECT_EQ(scalar(QString("select NumTracks from title where idcd = %1").arg(lion)).toLong(), 2);
+    EXPECT_EQ(scalar(QString("select NumTracks from title where idcd = %1").arg(lion)).toLong(), 2);   // rows written
     EXPECT_EQ(tracksOf(lion), (QStringList{"5:First", "6:Second"}));   // the player's own numbers
     EXPECT_EQ(count("title where TitleID = 102"), 0);
-    // an absent artist starts no artist of its own: no artist came before
-    EXPECT_EQ(scalar("select idvendor from title where TitleID = 103").toLong(), 0);
+    // an absent artist is the artist of the empty name, which lists the disc like any other
+    const Variant nameless = scalar("select idvendor from title where TitleID = 103");
+    EXPECT_NE(nameless, vendor);
+    EXPECT_EQ(scalar("select nmvendor from vendor where idplatform = 1 and idvendor = " + nameless.toString()).toString(),
+              "");
+    EXPECT_EQ(count("title, vendor where title.idvendor = vendor.idvendor and TitleID = 103"), 1);
 }
 
 TEST_F(DeluxeImportTest, KnownDiscIsSkippedOrOverwritten)

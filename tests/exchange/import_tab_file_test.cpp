@@ -95,6 +95,21 @@ TEST_F(TabImportTest, FailingLineLeavesNoTitleAndNoTracks)
         {head + "0\t\t\t256\t\t\t1", 6, "Bad one"},                                    // tracks beyond 8 bits
         {head + "0\t\t\t3\t\tOne<NEWLINE>Two\t1", 9, "Bad one"},                      // fewer names than tracks
         {head + "0\t\t1\t1\t\tOne\t1", 3022, "Bad one"},                               // disc id taken
+        // number columns are decimal integers of their width, nothing else
+        {head + "2.5\t\t\t0\t\t\t1", 13, "Bad one"},
+        {head + "&H10\t\t\t0\t\t\t1", 13, "Bad one"},
+        {head + " 5\t\t\t0\t\t\t1", 13, "Bad one"},
+        {head + "+5\t\t\t0\t\t\t1", 13, "Bad one"},
+        {head + "1e2\t\t\t0\t\t\t1", 13, "Bad one"},
+        {head + "-\t\t\t0\t\t\t1", 13, "Bad one"},
+        {head + "32768\t\t\t0\t\t\t1", 6, "Bad one"},
+        {head + "-32769\t\t\t0\t\t\t1", 6, "Bad one"},
+        {head + "0\t\t2147483648\t0\t\t\t1", 6, "Bad one"},
+        {head + "0\t\t0x10\t0\t\t\t1", 13, "Bad one"},
+        {head + "0\t\t\t1.0\t\tOne\t1", 13, "Bad one"},
+        {head + "0\t\t\t-1\t\t\t1", 6, "Bad one"},
+        {head + "0\t\t\t0\t\t\t1,5", 13, "Bad one"},
+        {head + "0\t\t\t0\t\t\t99999999999999999999", 6, "Bad one"},
     };
     gDatabase->Execute("UPDATE title SET TitleID = 1 WHERE idcd = 1");
     QStringList lines;
@@ -116,7 +131,8 @@ TEST_F(TabImportTest, FailingLineLeavesNoTitleAndNoTracks)
         EXPECT_EQ(box.title, QString("Error adding title ") + cases[i].title);
     }
     EXPECT_EQ(boxes.boxes()[2].prompt, "Error 6: Overflow");
-    EXPECT_EQ(boxes.last().prompt, "Tried to import 6 title(s) from TAB delimited file\r\nOf those 6 went wrong.");
+    EXPECT_EQ(boxes.last().prompt, QString("Tried to import %1 title(s) from TAB delimited file\r\nOf those %1 went wrong.")
+                                       .arg(std::size(cases)));
     EXPECT_EQ(count("title"), titles);
     EXPECT_EQ(count("Tracks"), tracks);
 }
@@ -160,6 +176,136 @@ TEST_F(TabImportTest, AddedTitleShowsInTheList)
         listed = listed || list.ListItems()(i).Text() == "New Album";
     EXPECT_TRUE(listed);
     EXPECT_FALSE(gListChanged);
+}
+
+TEST_F(TabImportTest, NumbersAtTheEdgesOfTheirColumnsImport)
+{
+    const QString head = "Audio\tRock\tClassic Rock\tQueen\t";
+    const struct {
+        QString line;
+        const char* title;
+        int32_t rating, titleId, numTracks, nrcds;
+    } cases[] = {
+        {head + "Low\tCD-ROM\t\t-32768\t\t-2147483648\t0\t\t\t0", "Low", -32768, INT32_MIN, 0, 0},
+        {head + "High\tCD-ROM\t\t32767\t\t2147483647\t1\t\tOne\t255", "High", 32767, INT32_MAX, 1, 255},
+        {head + "Zeros\tCD-ROM\t\t007\t\t-0012\t02\t\tA<NEWLINE>B\t-0", "Zeros", 7, -12, 2, 0},
+    };
+    QStringList lines;
+    for (const auto& c : cases)
+        lines << c.line;
+    boxes.answer(vbOK);
+    importFile(writeLines("edges.txt", lines), true);
+    EXPECT_EQ(boxes.last().prompt, "Tried to import 3 title(s) from TAB delimited file\r\nOf those 0 went wrong.");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.title);
+        const QString where = QString(" from title where nmcd = '%1'").arg(c.title);
+        EXPECT_EQ(scalar("select rating" + where).toLong(), c.rating);
+        EXPECT_EQ(scalar("select TitleID" + where).toLong(), c.titleId);
+        EXPECT_EQ(scalar("select NumTracks" + where).toLong(), c.numTracks);
+        EXPECT_EQ(scalar("select nrcds" + where).toLong(), c.nrcds);
+    }
+}
+
+TEST_F(TabImportTest, PaddedNamesFindTheirEntries)
+{
+    const int platforms = count("platform"), types = count("type"), specifics = count("specific"),
+              vendors = count("vendor"), mediatypes = count("mediatype");
+    boxes.answer(vbOK);
+    importFile(writeLines("padded.txt", {" Audio \t  Rock\tClassic Rock  \t Queen \tPadded\t CD-ROM \t\t\t\t\t\t\t\t"}));
+    EXPECT_EQ(boxes.last().prompt, "Tried to import 1 title(s) from TAB delimited file\r\nOf those 0 went wrong.");
+    EXPECT_EQ(count("platform"), platforms);
+    EXPECT_EQ(count("type"), types);
+    EXPECT_EQ(count("specific"), specifics);
+    EXPECT_EQ(count("vendor"), vendors);
+    EXPECT_EQ(count("mediatype"), mediatypes);
+    EXPECT_EQ(count("title, vendor where title.idvendor = vendor.idvendor and nmvendor = 'Queen' and nmcd = 'Padded'"), 1);
+}
+
+TEST_F(TabImportTest, ALineWhoseNameIsRefusedFailsAndStoresNoTitle)
+{
+    // An empty name column asks for the name; a cancelled prompt gives the
+    // line no entry, so it fails like any other.
+    const QString path = writeLines("unnamed.txt", {"Audio\tRock\tClassic Rock\t\tNo Artist\tCD-ROM\t\t\t\t\t\t\t\t",
+                                                    "\tRock\tClassic Rock\tQueen\tNo Platform\tCD-ROM\t\t\t\t\t\t\t\t",
+                                                    "Audio\tRock\tClassic Rock\t\tNamed\tCD-ROM\t\t\t\t\t\t\t\t"});
+    const int titles = count("title");
+    boxes.cancelInput();
+    boxes.answer(vbOK);
+    boxes.cancelInput();
+    boxes.answer(vbOK);
+    boxes.answerText("Freddie");
+    boxes.answer(vbOK);
+    importFile(path, true);
+    ASSERT_EQ(boxes.count(), 6);
+    EXPECT_TRUE(boxes.boxes()[1].prompt.startsWith("Error 3201: ")) << boxes.boxes()[1].prompt.toStdString();
+    EXPECT_EQ(boxes.boxes()[1].title, "Error adding title No Artist");
+    EXPECT_EQ(boxes.boxes()[3].title, "Error adding title No Platform");
+    EXPECT_EQ(boxes.last().prompt, "Tried to import 3 title(s) from TAB delimited file\r\nOf those 2 went wrong.");
+    EXPECT_EQ(count("title"), titles + 1);
+    EXPECT_EQ(count("title where idvendor = 0 or idplatform = 0"), 0);
+    EXPECT_EQ(count("title, vendor where title.idvendor = vendor.idvendor and nmvendor = 'Freddie'"), 1);
+}
+
+TEST_F(TabImportTest, NamesAndTextsWithNulOrQuotesGoInAsGiven)
+{
+    const QString nul = QString(QChar(0));
+    const QString vendor = "AC" + nul + "DC 'n' \"Friends\"";
+    const QString title = "Back" + nul + "in Black ' or 1=1 --";
+    const QString line = "Audio\tRock\tClassic Rock\t" + vendor + "\t" + title + "\tCD-ROM\tl" + nul +
+                         "bl\t\t\t\t1\tm" + nul + "emo\tHells" + nul + "Bells\t";
+    const QString path = writeFile("nul.txt", EncodeAnsi(line + "\r\n" + line + "\r\n"));
+    gDatabase->Execute("UPDATE title SET TitleID = NULL");
+    boxes.answer(vbOK);
+    importFile(path, true);
+    EXPECT_EQ(boxes.last().prompt, "Tried to import 2 title(s) from TAB delimited file\r\nOf those 0 went wrong.");
+    dao::RecordsetPtr rs = gDatabase->OpenRecordset(
+        "select * from title, vendor where title.idvendor = vendor.idvendor and nmcd = ?", dao::Params{Variant(title)});
+    ASSERT_FALSE(rs->Eof());
+    EXPECT_EQ(rs->Fields("nmvendor").Value().toString(), vendor);
+    EXPECT_EQ(rs->Fields("label").Value().toString(), "l" + nul + "bl");
+    EXPECT_EQ(rs->Fields("memo").Value().toString(), "m" + nul + "emo");
+    EXPECT_EQ(tracksOf(rs->Fields("idcd").Value().toLong()), QStringList{"0:Hells" + nul + "Bells"});
+    rs->MoveNext();
+    EXPECT_FALSE(rs->Eof());
+    dao::RecordsetPtr vendors =
+        gDatabase->OpenRecordset("select count(*) from vendor where nmvendor = ?", dao::Params{Variant(vendor)});
+    EXPECT_EQ(vendors->Fields(0).Value().toLong(), 1);
+}
+
+TEST_F(TabImportTest, EveryLineIsCommittedAndAFailedLineTakesOnlyItself)
+{
+    QStringList lines;
+    for (int i = 0; i < 30; ++i)
+        lines << QString("Audio\tRock\tClassic Rock\tQueen\tGroup %1\tCD-ROM\t\t%2\t\t\t1\t\tT%1\t")
+                     .arg(i)
+                     .arg(i % 10 == 9 ? "bad" : "1");
+    boxes.answer(vbOK);
+    importFile(writeLines("group.txt", lines));
+    EXPECT_EQ(boxes.last().prompt, "Tried to import 30 title(s) from TAB delimited file\r\nOf those 3 went wrong.");
+    // nothing is left open: the catalogue holds every good line for good
+    int error = 0;
+    try {
+        gDatabase->Rollback();
+    } catch (const RtError& e) {
+        error = e.number();
+    }
+    EXPECT_EQ(error, 3034);
+    EXPECT_EQ(count("title where nmcd like 'Group*'"), 27);
+    EXPECT_EQ(count("Tracks, title where Tracks.idcd = title.idcd and nmcd like 'Group*'"), 27);
+}
+
+TEST_F(TabImportTest, EntriesAddedWithoutATitleShowInTheTree)
+{
+    boxes.answer(vbOK);
+    importFile(writeLines("lost.txt", {"Laserdisc\tRock\tClassic Rock\tQueen\tLost\tCD-ROM\t\t\t\t\t2\t\t\t"}));
+    EXPECT_EQ(boxes.last().prompt, "Tried to import 1 title(s) from TAB delimited file\r\nOf those 1 went wrong.");
+    EXPECT_EQ(count("platform where nmplatform = 'Laserdisc'"), 1);
+    const TreeNodes& nodes = Forms::Get<frmMain>().TV1.Nodes();
+    bool shown = false;
+    for (int i = 1; i <= nodes.Count(); ++i)
+        shown = shown || nodes(i).Text() == "Laserdisc";
+    EXPECT_TRUE(shown);
+    EXPECT_FALSE(gTreeChanged);
 }
 
 } // namespace

@@ -251,4 +251,74 @@ TEST_F(ImportTest, LookupsAddMissingNamesThroughTheMaintenanceRoutines)
     EXPECT_EQ(boxes.count(), 0);
 }
 
+TEST_F(ImportTest, LookupsTrimTheNameAndPassItWhole)
+{
+    frmImport& w = window();
+    dao::RecordsetPtr rs;
+    const int32_t queen = scalar("select idvendor from vendor where nmvendor = 'Queen'").toLong();
+    const int32_t pop = scalar("select idtype from type where nmtype = 'Pop'").toLong();
+    const int vendors = count("vendor"), types = count("type");
+    int32_t id = 0;
+    w.FindOrAddVendor(rs, "  Queen  ", 1, true, id);
+    EXPECT_EQ(id, queen);
+    w.FindOrAddType(rs, " Pop ", 1, true, id);
+    EXPECT_EQ(id, pop);
+    EXPECT_EQ(count("vendor"), vendors);
+    EXPECT_EQ(count("type"), types);
+
+    // a name holding a NUL or a statement's own characters is a name like any other
+    for (const QString& name : {QString("Nul") + QChar(0) + "Inside", QString("x' or 'a'='a"), QString("?")}) {
+        int32_t added = 0, found = 0;
+        w.FindOrAddVendor(rs, name, 1, true, added);
+        ASSERT_GT(added, 0);
+        w.FindOrAddVendor(rs, " " + name + " ", 1, true, found);
+        EXPECT_EQ(found, added);
+        dao::RecordsetPtr back = gDatabase->OpenRecordset(QString("select nmvendor from vendor where idvendor = %1").arg(added));
+        EXPECT_EQ(back->Fields(0).Value().toString(), name);
+    }
+    EXPECT_EQ(count("vendor"), vendors + 3);
+    EXPECT_EQ(boxes.count(), 0);
+}
+
+// OK, Cancel, Esc and closing wait while a source runs.
+TEST_F(ImportTest, TheWindowStaysWhileASourceRuns)
+{
+    QStringList lines;
+    for (int i = 0; i < 40; ++i)
+        lines << QString("Audio\tRock\tClassic Rock\tQueen\tBusy %1\tCD-ROM\t\t\t\t\t\t\t\t").arg(i);
+    const QString path = writeLines("busy.txt", lines);
+    frmImport& w = window();
+    checkSources(false, false, true);
+    pickFileWhenAsked(path);
+    int tries = 0;
+    bool closedEarly = false;
+    auto* poke = new QTimer(guard.get());
+    poke->setInterval(0);
+    QObject::connect(poke, &QTimer::timeout, [&] {
+        // from the first line stored to the summary
+        if (!Forms::IsLoaded<frmImport>() || boxes.count() > 0 || count("title where nmcd like 'Busy*'") == 0)
+            return;
+        ++tries;
+        int esc = 27;
+        switch (tries % 5) {
+        case 0: w.cmdOK_Click(); break;
+        case 1: w.cmdCancel_Click(); break;
+        case 2: w.cmdOK_KeyPress(esc); break;
+        case 3: w.Check1_KeyPress(0, esc); break;
+        default: Forms::Unload(w); break;
+        }
+        closedEarly = closedEarly || !Forms::IsLoaded<frmImport>();
+    });
+    poke->start();
+    boxes.answer(vbOK);
+    w.cmdOK_Click();
+    poke->stop();
+    EXPECT_GT(tries, 4);
+    EXPECT_FALSE(closedEarly);
+    EXPECT_FALSE(Forms::IsLoaded<frmImport>());
+    ASSERT_EQ(boxes.count(), 1);
+    EXPECT_EQ(boxes.last().prompt, "Tried to import 40 title(s) from TAB delimited file\r\nOf those 0 went wrong.");
+    EXPECT_EQ(count("title where nmcd like 'Busy*'"), 40);
+}
+
 } // namespace
