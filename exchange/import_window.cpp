@@ -17,7 +17,8 @@
 namespace {
 
 constexpr int kEsc = 27;
-constexpr int32_t kNoTypeChosen = 32765;
+// No type chosen yet: counter ids begin at 1.
+constexpr int32_t kNoTypeChosen = 0;
 constexpr uint32_t kInactiveCaptionText = 0x80000013;
 constexpr uint32_t kWindowBackground = 0x80000005;
 
@@ -165,7 +166,7 @@ void frmImport::layOut()
 void frmImport::Form_Load()
 {
     m_cHookDlg = std::make_unique<cCommonDialog>();
-    m_iDefType = int16_t(kNoTypeChosen);
+    m_iDefType = kNoTypeChosen;
     cmbDefType.Clear();
     cmbDefSpecific.Clear();
 
@@ -230,13 +231,14 @@ void frmImport::cmbDefType_Click()
     const int32_t id = cmbDefType.ItemData(index);
     if (id == m_iDefType)
         return;
-    m_iDefType = int16_t(id);
+    m_iDefType = id;
     cmbDefSpecific.Clear();
     cmbDefSpecific.SetEnabled(true);
     cmbDefSpecific.SetBackColor(kWindowBackground);
     ResumeNext([&] {
         dao::RecordsetPtr rs = gDatabase->OpenRecordset(
-            QStringLiteral("select * from specific where idtype = %1 order by nmspecific").arg(id), dao::dbOpenDynaset);
+            QStringLiteral("select * from specific where idtype = ? order by nmspecific"), dao::Params{Variant(id)},
+            dao::dbOpenDynaset);
         while (!rs->Eof()) {
             cmbDefSpecific.AddItem(rs->Fields(QStringLiteral("nmspecific")).Value().toString());
             cmbDefSpecific.SetItemData(cmbDefSpecific.NewIndex(),

@@ -93,7 +93,7 @@ private:
     int32_t m_lTabFailed = 0;
     int32_t m_lIniFailed = 0;
     int32_t m_lIniTried = 0;
-    int16_t m_iDefType = 32765;
+    int32_t m_iDefType = 0;   // the type whose kinds cmbDefSpecific lists; 0 for none
     std::unique_ptr<cCommonDialog> m_cHookDlg;
     // The track rows of the TAB source's lines, appended to while it runs.
     dao::RecordsetPtr m_rsTabTracks;

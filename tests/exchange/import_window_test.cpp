@@ -143,6 +143,24 @@ TEST_F(ImportTest, DefaultTypesAreAudioTypesWithSpecificKinds)
     EXPECT_EQ(w.cmbDefSpecific.ListIndex(), 1);
 }
 
+TEST_F(ImportTest, DefaultTypesWithLargeIdsListTheirKinds)
+{
+    for (const int32_t id : {32765, 40000, 2147483000}) {
+        gDatabase->Execute(QString("INSERT INTO type (idtype, nmtype, idplatform) VALUES (%1, 'Type %1', 1)").arg(id));
+        gDatabase->Execute(
+            QString("INSERT INTO specific (idspecific, nmspecific, idtype) VALUES (%1, 'Kind %1', %1)").arg(id));
+    }
+    frmImport& w = window();
+    for (const int32_t id : {32765, 40000, 2147483000, 32765}) {
+        SCOPED_TRACE(id);
+        w.cmbDefType.SetText(QString("Type %1").arg(id));
+        ASSERT_TRUE(w.cmbDefSpecific.Enabled());
+        ASSERT_EQ(w.cmbDefSpecific.ListCount(), 1);
+        EXPECT_EQ(w.cmbDefSpecific.List(0), QString("Kind %1").arg(id));
+        EXPECT_EQ(w.cmbDefSpecific.ItemData(0), id);
+    }
+}
+
 TEST_F(ImportTest, OkRefusesWhatCannotRunAndStaysOpen)
 {
     struct Case {
