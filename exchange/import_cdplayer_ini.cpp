@@ -104,9 +104,9 @@ void frmImport::ImportFromCdPlayerIni()
                     titles->Fields(QStringLiteral("idmediatype")) = Variant(DefaultMediatypeId);
                     titles->Fields(QStringLiteral("TitleID")) = Variant(*discId);
                     titles->Fields(QStringLiteral("NumTracks")) = Variant(*count);
-                    const QString today = importing::TodayText();
-                    titles->Fields(QStringLiteral("created")) = Variant(today);
-                    titles->Fields(QStringLiteral("modified")) = Variant(today);
+                    const Variant today = importing::TodayValue();
+                    titles->Fields(QStringLiteral("created")) = today;
+                    titles->Fields(QStringLiteral("modified")) = today;
                     const int32_t idcd = titles->Fields(QStringLiteral("idcd")).Value().toLong();
                     titles->Update();
                     writeTracks(idcd);
@@ -142,7 +142,7 @@ void frmImport::ImportFromCdPlayerIni()
                         rs->Fields(QStringLiteral("idmediatype")) = Variant(DefaultMediatypeId);
                         rs->Fields(QStringLiteral("TitleID")) = Variant(*discId);
                         rs->Fields(QStringLiteral("NumTracks")) = Variant(*count);
-                        rs->Fields(QStringLiteral("modified")) = Variant(importing::TodayText());
+                        rs->Fields(QStringLiteral("modified")) = importing::TodayValue();
                         rs->Update();
                     } catch (...) {
                         ResumeNext([&] { rs->CancelUpdate(); });

@@ -128,9 +128,9 @@ void frmImport::ImportFromDeluxeCdPlayer()
                     titles->Fields(QStringLiteral("idmediatype")) = Variant(DefaultMediatypeId);
                     titles->Fields(QStringLiteral("TitleID")) = Variant(disc.id);
                     titles->Fields(QStringLiteral("NumTracks")) = Variant(trackCount);
-                    const QString today = importing::TodayText();
-                    titles->Fields(QStringLiteral("created")) = Variant(today);
-                    titles->Fields(QStringLiteral("modified")) = Variant(today);
+                    const Variant today = importing::TodayValue();
+                    titles->Fields(QStringLiteral("created")) = today;
+                    titles->Fields(QStringLiteral("modified")) = today;
                     const int32_t idcd = titles->Fields(QStringLiteral("idcd")).Value().toLong();
                     titles->Update();
                     appendTracks(idcd);
@@ -164,7 +164,7 @@ void frmImport::ImportFromDeluxeCdPlayer()
                         rs->Fields(QStringLiteral("idspecific")) = Variant(idSpecific);
                         rs->Fields(QStringLiteral("idmediatype")) = Variant(DefaultMediatypeId);
                         rs->Fields(QStringLiteral("NumTracks")) = Variant(trackCount);
-                        rs->Fields(QStringLiteral("modified")) = Variant(importing::TodayText());
+                        rs->Fields(QStringLiteral("modified")) = importing::TodayValue();
                         rs->Update();
                     } catch (...) {
                         ResumeNext([&] { rs->CancelUpdate(); });

@@ -7,6 +7,7 @@
 #include "platform/runtime/app_info.h"
 #include "platform/runtime/dialogs.h"
 #include "platform/runtime/events.h"
+#include "platform/runtime/strings.h"
 #include "platform/sys/files.h"
 
 #include <QElapsedTimer>
@@ -86,12 +87,36 @@ void frmImport::ImportTabFields(const QStringList& sFields, dao::RecordsetPtr& r
     try {
         const TabTitle t = ReadColumns(sFields);
 
-        int32_t idPlatform = 0, idType = 0, idSpecific = 0, idVendor = 0, idMediatype = 0;
-        FindOrAddPlatform(rs, t.platform, true, idPlatform);
-        FindOrAddType(rs, t.type, idPlatform, true, idType);
-        FindOrAddSpecific(rs, t.specific, idType, true, idSpecific);
-        FindOrAddVendor(rs, t.vendor, idPlatform, true, idVendor);
-        FindOrAddMediatype(rs, t.mediatype, DefaultDeviceTypeId, true, idMediatype);
+        // Each name is looked up once per file: the ids found or added are
+        // kept for the lines that follow. An empty name is never kept, so
+        // that every line without it asks again.
+        const auto lookUp = [&](char kind, int32_t parent, const QString& name, const auto& findOrAdd) {
+            const QString trimmed = Trim(name);
+            const QString key = QLatin1Char(kind) + QString::number(parent) + QLatin1Char('\t') + trimmed;
+            if (!trimmed.isEmpty())
+                if (const auto it = m_tabLookupIds.constFind(key); it != m_tabLookupIds.constEnd())
+                    return *it;
+            int32_t id = 0;
+            findOrAdd(trimmed, id);
+            if (id != 0 && !trimmed.isEmpty())
+                m_tabLookupIds.insert(key, id);
+            return id;
+        };
+        const int32_t idPlatform = lookUp('p', 0, t.platform, [&](const QString& n, int32_t& id) {
+            FindOrAddPlatform(rs, n, true, id);
+        });
+        const int32_t idType = lookUp('t', idPlatform, t.type, [&](const QString& n, int32_t& id) {
+            FindOrAddType(rs, n, idPlatform, true, id);
+        });
+        const int32_t idSpecific = lookUp('s', idType, t.specific, [&](const QString& n, int32_t& id) {
+            FindOrAddSpecific(rs, n, idType, true, id);
+        });
+        const int32_t idVendor = lookUp('v', idPlatform, t.vendor, [&](const QString& n, int32_t& id) {
+            FindOrAddVendor(rs, n, idPlatform, true, id);
+        });
+        const int32_t idMediatype = lookUp('m', DefaultDeviceTypeId, t.mediatype, [&](const QString& n, int32_t& id) {
+            FindOrAddMediatype(rs, n, DefaultDeviceTypeId, true, id);
+        });
         // A title without one of its entries would be in no folder, no search and no export.
         if (idPlatform == 0 || idType == 0 || idSpecific == 0 || idVendor == 0 || idMediatype == 0)
             throw RtError(dao::err::RelatedRecordRequired, dao::ErrorText(dao::err::RelatedRecordRequired));
@@ -122,8 +147,8 @@ void frmImport::ImportTabFields(const QStringList& sFields, dao::RecordsetPtr& r
         field("label") = Variant(t.label);
         field("listing") = Variant(t.listing);
         field("memo") = Variant(t.memo);
-        const QString today = importing::TodayText();
-        field("created") = Variant(today);
+        const Variant today = importing::TodayValue();
+        field("created") = today;
         field("modified") = field("created");
         rsTitles->Update();
 
@@ -197,6 +222,7 @@ void frmImport::ImportFromTabFile()
 
     const QString caption = Check1(2).Caption();
     dao::RecordsetPtr rs;
+    m_tabLookupIds.clear();
     // The lines go in in groups: each line on its own inside the group, the
     // group committed every kCommitMilliseconds and at the end.
     bool grouped = false;
@@ -250,6 +276,7 @@ void frmImport::ImportFromTabFile()
     if (m_rsTabTracks)
         ResumeNext([&] { m_rsTabTracks->Close(); });
     m_rsTabTracks.reset();
+    m_tabLookupIds.clear();
     if (stopped)
         return;
 

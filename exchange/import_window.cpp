@@ -73,9 +73,9 @@ int32_t AudioVendorId(const QString& name)
     return id;
 }
 
-QString TodayText()
+Variant TodayValue()
 {
-    return ShortDateText(Today());
+    return Variant::fromDate(Today());
 }
 
 } // namespace importing

@@ -11,6 +11,7 @@
 #include "platform/forms/frame.h"
 #include "platform/forms/label.h"
 
+#include <QHash>
 #include <QString>
 #include <QStringList>
 
@@ -97,6 +98,8 @@ private:
     std::unique_ptr<cCommonDialog> m_cHookDlg;
     // The track rows of the TAB source's lines, appended to while it runs.
     dao::RecordsetPtr m_rsTabTracks;
+    // The lookup ids the TAB source found or added, by kind, parent and name.
+    QHash<QString, int32_t> m_tabLookupIds;
     // Set while the sources run: the TAB source yields to the event loop
     // after each line, and OK, Cancel, Esc and closing must wait for it.
     bool m_bRunning = false;
@@ -110,6 +113,6 @@ namespace importing {
 // when there is none; for the CD-player sources, which add their artists
 // themselves. Engine errors go to the caller.
 int32_t AudioVendorId(const QString& name);
-// Today as the short-date text the title rows keep.
-QString TodayText();
+// Today as the date value the title rows keep in created and modified.
+Variant TodayValue();
 }  // namespace importing
