@@ -50,6 +50,25 @@ QString cell(const QString& text)
     return kCellStart + text + kCellEnd;
 }
 
+// A value as page text: markup characters in the catalogue's texts show as
+// themselves and never become part of the page.
+QString escaped(const QString& text)
+{
+    QString out;
+    out.reserve(text.size() + 8);
+    for (const QChar c : text) {
+        switch (c.unicode()) {
+        case '&': out += QLatin1String("&amp;"); break;
+        case '<': out += QLatin1String("&lt;"); break;
+        case '>': out += QLatin1String("&gt;"); break;
+        case '"': out += QLatin1String("&quot;"); break;
+        case '\'': out += QLatin1String("&#39;"); break;
+        default: out += c; break;
+        }
+    }
+    return out;
+}
+
 } // namespace
 
 void frmExport::ExportToHtml(int32_t& lTitleCount)
@@ -65,25 +84,28 @@ void frmExport::ExportToHtml(int32_t& lTitleCount)
         out.WriteLine(kHead);
         out.WriteLine(kBanner + QString::number(lTitleCount) + kCountTail);
 
-        int32_t ratingSum = 0;
-        int16_t platformCount = 0;
+        // Statistics; a title without a rating counts as 0.
+        int64_t ratingSum = 0;
+        int32_t platformCount = 0;
         QString previous;
         bool first = true;
+        const bool withTracks = Check3(9).Value() == vbChecked;
+        std::vector<int32_t> trackTitles;
         while (!m_rsExport->Eof()) {
-            const int32_t rating = CLng(field(QStringLiteral("rating")));
-            if (__builtin_add_overflow(ratingSum, rating, &ratingSum))
-                Raise(rterr::Overflow);
+            const Variant rating = field(QStringLiteral("rating"));
+            if (HasExportValue(rating))
+                ratingSum += CLng(rating);
             const QString platform = field(QStringLiteral("nmplatform")).toString();
-            if (first || platform != previous) {
-                if (platformCount == INT16_MAX)
-                    Raise(rterr::Overflow);
+            if (first || platform != previous)
                 ++platformCount;
-            }
             previous = platform;
             first = false;
+            if (withTracks)
+                collectTrackTitle(trackTitles, true);
             m_rsExport->MoveNext();
         }
-        m_rsExport->Requery();
+        m_rsExport->MoveFirst();
+        m_tracks.Load(*gDatabase, std::move(trackTitles));
 
         const int32_t average = CLng(Variant(double(ratingSum) / double(lTitleCount)));
         if (Check3(5).Value() == vbChecked)
@@ -96,7 +118,7 @@ void frmExport::ExportToHtml(int32_t& lTitleCount)
             if (platform != remembered) {
                 if (!remembered.isEmpty())
                     out.WriteLine(kGroupEnd);
-                out.WriteLine(kGroupHead + platform + kGroupMiddle);
+                out.WriteLine(kGroupHead + escaped(platform) + kGroupMiddle);
                 remembered = platform;
             }
             out.WriteLine(kRowStart);
@@ -111,7 +133,7 @@ void frmExport::ExportToHtml(int32_t& lTitleCount)
         out.WriteLine(kPageEnd);
         out.Close();
     } catch (const RtError&) {
-        ResumeNext([&] { out.Close(); });
+        out.Abandon();
         MsgBox(QStringLiteral("Could not export to file ") + m_sFileName + QStringLiteral("!"), vbExclamation);
         return;
     }
@@ -131,32 +153,37 @@ void frmExport::ExportToHtml(int32_t& lTitleCount)
 
 void frmExport::writeHtmlCells(ExportTextFile& out, int fieldIndex)
 {
+    auto text = [this](const char* column) { return escaped(ExportText(field(QString::fromLatin1(column)))); };
     switch (fieldIndex) {
     case 1:
     case 2:
         out.WriteLine(kCellStart);
-        out.WriteLine(ExportText(field(fieldIndex == 1 ? QStringLiteral("nmcd") : QStringLiteral("nmvendor"))));
+        out.WriteLine(text(fieldIndex == 1 ? "nmcd" : "nmvendor"));
         out.WriteLine(kCellEnd);
         break;
-    case 3: out.WriteLine(cell(ExportText(field(QStringLiteral("nmtype"))))); break;
-    case 4: out.WriteLine(cell(ExportText(field(QStringLiteral("nmspecific"))))); break;
-    case 5: out.WriteLine(cell(field(QStringLiteral("rating")).toString() + QStringLiteral("/100"))); break;
-    case 6: out.WriteLine(cell(ExportText(field(QStringLiteral("label"))))); break;
-    case 7: out.WriteLine(cell(ExportText(field(QStringLiteral("memo"))))); break;
-    case 8: out.WriteLine(cell(field(QStringLiteral("nrcds")).toString())); break;
+    case 3: out.WriteLine(cell(text("nmtype"))); break;
+    case 4: out.WriteLine(cell(text("nmspecific"))); break;
+    case 5: {
+        const Variant rating = field(QStringLiteral("rating"));
+        out.WriteLine(cell(HasExportValue(rating) ? escaped(rating.toString()) + QStringLiteral("/100") : QString()));
+        break;
+    }
+    case 6: out.WriteLine(cell(text("label"))); break;
+    case 7: out.WriteLine(cell(text("memo"))); break;
+    case 8: out.WriteLine(cell(escaped(field(QStringLiteral("nrcds")).toString()))); break;
     case 9: {
         const int32_t platform = CLng(field(QStringLiteral("platform.idplatform")));
         if (platform == AudioPlatformId) {
             const Variant numTracks = field(QStringLiteral("NumTracks"));
             if (HasExportValue(numTracks) && CLng(numTracks) > 0) {
-                out.WriteLine(cell(numTracks.toString() + QStringLiteral(" tracks")));
-                const QStringList names = trackNames(CLng(field(QStringLiteral("idcd"))));
-                if (names.isEmpty()) {
+                out.WriteLine(cell(escaped(numTracks.toString()) + QStringLiteral(" tracks")));
+                const auto tracks = m_tracks.Of(CLng(field(QStringLiteral("idcd"))));
+                if (tracks.empty()) {
                     out.WriteLine(cell(QString()));
                 } else {
                     out.WriteLine(kCellStart);
-                    for (const QString& name : names)
-                        out.WriteLine(name + QStringLiteral("<BR>"));
+                    for (const ExportTrack& t : tracks)
+                        out.WriteLine(escaped(ExportText(t.name)) + QStringLiteral("<BR>"));
                     out.WriteLine(kCellEnd);
                 }
             } else {
@@ -166,7 +193,7 @@ void frmExport::writeHtmlCells(ExportTextFile& out, int fieldIndex)
         } else if (platform == ListingPlatformId) {
             const Variant listing = field(QStringLiteral("listing"));
             if (HasExportValue(listing))
-                out.WriteLine(cell(Replace(listing.toString(), vbCrLf, QStringLiteral("<BR>"))));
+                out.WriteLine(cell(Replace(escaped(listing.toString()), vbCrLf, QStringLiteral("<BR>"))));
         }
         break;
     }
