@@ -13,12 +13,13 @@ void frmExport::ExportToCdPlayerIni(int32_t& lTitleCount)
     m_iIniSkipped = 0;
     int32_t failed = 0;
     const QString file = m_sCdPlayerIni;
-    if (ResumeNext([&] { loadTracks(false); }) != 0)
+    const bool tracksRead = ResumeNext([&] { loadTracks(false); }) == 0;
+    if (!tracksRead)
         m_tracks = ExportTracks();
 
     // The player's file takes what it can: a value that is absent or cannot be
-    // read is left out and the writer goes on; a disc whose count of tracks
-    // does not read back as written is reported at the end.
+    // read is left out and the writer goes on; the discs not written whole
+    // are reported at the end.
     for (int32_t row = 0; row < lTitleCount; ++row) {
         bool takesPart = false;
         QString section;
@@ -72,7 +73,9 @@ void frmExport::ExportToCdPlayerIni(int32_t& lTitleCount)
                     return numbers.join(QLatin1Char(' '));
                 });
                 write(QStringLiteral("numplay"), column("NumTracks"));
-                if (numTracks.isNull() ||
+                // A disc counts as written when its count of tracks reads back
+                // as written and its tracks could be read.
+                if (numTracks.isNull() || (!tracksRead && numTracks != QLatin1String("0")) ||
                     ReadIniString(file, section, QStringLiteral("numtracks"), QStringLiteral("no")) != numTracks)
                     ++failed;
             }

@@ -36,8 +36,8 @@ protected:
                 "INSERT INTO type (idtype, nmtype, idplatform) VALUES (40001, 'Far Type', 40000)",
                 "INSERT INTO specific (idspecific, nmspecific, idtype) VALUES (40002, 'Far Kind', 40001)",
                 "INSERT INTO vendor (idvendor, nmvendor, idplatform) VALUES (40003, 'Far Maker', 40000)",
-                "INSERT INTO title (idcd, nmcd, nrcds, idvendor, idplatform, idtype, idspecific, idmediatype, "
-                "iddevicetype, rating) VALUES (40004, 'Far Title', 1, 40003, 40000, 40001, 40002, 1, 1, 10)",
+                ("INSERT INTO title (idcd, nmcd, nrcds, idvendor, idplatform, idtype, idspecific, idmediatype, "
+                 "iddevicetype, rating) VALUES (40004, 'Far Title', 1, 40003, 40000, 40001, 40002, 1, 1, 10)"),
             };
             for (const char* statement : far)
                 db.Execute(QString::fromLatin1(statement));

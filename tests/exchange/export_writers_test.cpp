@@ -533,6 +533,17 @@ TEST_F(ExportWritersTest, CdPlayerIniNumbersTrackKeysFromZeroAndReportsDiscsItCo
     EXPECT_EQ(boxes.last().prompt, "1 title(s) could not be written completely to Windows Default CD-player.");
     EXPECT_EQ(boxes.last().icon, vbExclamation);
     EXPECT_EQ(ReadIniString(ini, "4E", "numtracks", "missing"), "missing");
+
+    // tracks that cannot be read: the discs go in without them, and the user is told
+    SetAttr(ini, vbNormal);
+    gDatabase->Execute("UPDATE title SET TitleID = TitleID + 100 WHERE idcd IN (3, 8)");
+    gDatabase->Execute("ALTER TABLE Tracks RENAME TO TracksAway");
+    boxes.answer(vbOK).answer(vbOK);
+    run(3, "key1key3", 0);
+    ASSERT_EQ(boxes.count(), 4);
+    EXPECT_EQ(boxes.last().prompt, "2 title(s) could not be written completely to Windows Default CD-player.");
+    EXPECT_EQ(ReadIniString(ini, "B1", "numtracks", "missing"), "3");
+    EXPECT_EQ(ReadIniString(ini, "B1", "0", "missing"), "missing");
 }
 
 // ---------------------------------------------------------------------------
