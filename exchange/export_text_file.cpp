@@ -59,8 +59,10 @@ ExportTextFile::~ExportTextFile()
 void ExportTextFile::Open(const QString& path)
 {
     discard();
-    const QFileInfo target(path);
-    if (target.isDir() || (target.exists() && IsReadOnlyAttr(path)))
+    // A link keeps pointing where it did: the file it names is replaced.
+    const QFileInfo given(path);
+    const QFileInfo target(given.isSymLink() && given.exists() ? given.canonicalFilePath() : path);
+    if (target.isDir() || (target.exists() && IsReadOnlyAttr(target.filePath())))
         Raise(rterr::PathFileAccessError);
     if (!FolderExists(target.absolutePath()))
         Raise(rterr::PathNotFound);
@@ -81,7 +83,7 @@ void ExportTextFile::Open(const QString& path)
     }
     if (fd_ < 0)
         Raise(rterr::PathFileAccessError);
-    path_ = path;
+    path_ = target.absoluteFilePath();
     pending_.clear();
 }
 

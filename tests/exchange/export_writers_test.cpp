@@ -5,6 +5,7 @@
 #include "platform/runtime/strings.h"
 #include "platform/sys/ini.h"
 
+#include <QFileInfo>
 #include <QMap>
 #include <QRegularExpression>
 #include <QSet>
@@ -264,7 +265,23 @@ TEST_F(ExportWritersTest, FileExportsReplaceAnExistingFileOnlyWhenComplete)
         EXPECT_EQ(boxes.last().title, c.resultTitle);
         EXPECT_NE(fileLines(path), QStringList({"the previous export"})) << c.name;
         EXPECT_EQ(QDir(app.path()).entryList(QDir::Files | QDir::Hidden), before) << c.name;
+        // readable as any file the user makes
+        const QString plain = scratch.file("plain");
+        WriteTextLines(plain, {});
+        EXPECT_EQ(QFileInfo(path).permissions(), QFileInfo(plain).permissions()) << c.name;
     }
+
+    // a link to the file stays a link, and the file it names gets the export
+    const QString target = scratch.file("real.txt");
+    WriteTextLines(target, {"old"});
+    ASSERT_TRUE(QFile::link(target, app.file("link.txt")));
+    window().Check2(2).SetValue(vbUnchecked);
+    answerSaves({"link.txt"});
+    boxes.answer(vbYes);
+    run(2, "key1key1", 0);
+    EXPECT_TRUE(QFileInfo(app.file("link.txt")).isSymLink());
+    EXPECT_EQ(fileLines(target).size(), 1);
+    EXPECT_TRUE(fileLines(target)[0].contains("A Night at the Opera"));
 }
 
 // Catalogue texts come from files made by others: every value shows on the
