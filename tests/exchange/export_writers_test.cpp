@@ -644,6 +644,26 @@ TEST_F(DeluxeExportTest, ADiscThePlayerRefusesLeavesNothingAndTheOthersStillGoIn
     EXPECT_EQ(playerRows("select * from Tracks order by TitleID, TrackID"), QStringList());
 }
 
+// A player's database whose disc table keys on TitleID takes new discs too.
+TEST_F(DeluxeExportTest, DISABLED_DiscTableKeyedOnTitleIdTakesNewDiscs)
+{
+    {
+        dao::DatabasePtr db = dao::DBEngine().OpenDatabase(playerPath());
+        db->Execute("DROP TABLE Titles");
+        db->Execute("CREATE TABLE Titles (TitleID INTEGER PRIMARY KEY, Artist TEXT(255), Title TEXT(255), "
+                    "NumTracks INTEGER)");
+        db->Close();
+    }
+    boxes.answer(vbOK).answer(vbOK);
+    run(4, "key1", 0);
+    ASSERT_EQ(boxes.count(), 2);
+    EXPECT_EQ(boxes.boxes()[0].title, "Some tracks allready existed in the Deluxe Database");
+    EXPECT_EQ(boxes.last().prompt, "Tried to export 3 title(s) to the Deluxe Database.Of those 0 went wrong because "
+                                   "of duplicates.");
+    EXPECT_EQ(playerRows("select * from Titles order by TitleID"),
+              QStringList({"-2|Queen|Silent <&> Disc|12", "255|Queen|No Tracks|0", "1001|Queen|A Night at the Opera|3"}));
+}
+
 TEST_F(DeluxeExportTest, ErrorsStopTheStepWithTheirOwnMessages)
 {
     // the catalogue's tracks cannot be read
