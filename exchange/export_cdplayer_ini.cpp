@@ -11,10 +11,15 @@ void frmExport::ExportToCdPlayerIni(int32_t& lTitleCount)
     // Counted per run, so a second OK in the same window reports its own titles.
     m_iIniTried = 0;
     m_iIniSkipped = 0;
+    int32_t failed = 0;
     const QString file = m_sCdPlayerIni;
+    const bool tracksRead = ResumeNext([&] { loadTracks(false); }) == 0;
+    if (!tracksRead)
+        m_tracks = ExportTracks();
 
-    // The player's file takes what it can: a value that cannot be read or
-    // written is left out and the writer goes on.
+    // The player's file takes what it can: a value that is absent or cannot be
+    // read is left out and the writer goes on; the discs not written whole
+    // are reported at the end.
     for (int32_t row = 0; row < lTitleCount; ++row) {
         bool takesPart = false;
         QString section;
@@ -44,22 +49,21 @@ void frmExport::ExportToCdPlayerIni(int32_t& lTitleCount)
                         return v.toString();
                     };
                 };
+                QString numTracks;
+                ResumeNext([&] { numTracks = column("NumTracks")(); });
                 write(QStringLiteral("EntryType"), [] { return QStringLiteral("1"); });
                 write(QStringLiteral("artist"), column("nmvendor"));
                 write(QStringLiteral("title"), column("nmcd"));
                 write(QStringLiteral("numtracks"), column("NumTracks"));
+                // The player reads the keys 0 to numtracks - 1, whatever the
+                // stored track numbers are.
                 ResumeNext([&] {
-                    dao::RecordsetPtr rs = openTracks(CLng(field(QStringLiteral("idcd"))));
-                    while (!rs->Eof()) {
-                        write(QString::number(CLng(rs->Fields(QStringLiteral("TrackID")).Value())), [&] {
-                            const Variant name = rs->Fields(QStringLiteral("TrackName")).Value();
-                            if (name.isNull())
-                                Raise(rterr::InvalidUseOfNull);
-                            return name.toString();
-                        });
-                        rs->MoveNext();
+                    int32_t key = 0;
+                    for (const ExportTrack& t : m_tracks.Of(CLng(field(QStringLiteral("idcd"))))) {
+                        if (!t.name.isNull())
+                            WriteIniString(file, section, QString::number(key), t.name.toString());
+                        ++key;
                     }
-                    rs->Close();
                 });
                 write(QStringLiteral("order"), [this] {
                     const int32_t n = CLng(field(QStringLiteral("NumTracks")));
@@ -69,6 +73,11 @@ void frmExport::ExportToCdPlayerIni(int32_t& lTitleCount)
                     return numbers.join(QLatin1Char(' '));
                 });
                 write(QStringLiteral("numplay"), column("NumTracks"));
+                // A disc counts as written when its count of tracks reads back
+                // as written and its tracks could be read.
+                if (numTracks.isNull() || (!tracksRead && numTracks != QLatin1String("0")) ||
+                    ReadIniString(file, section, QStringLiteral("numtracks"), QStringLiteral("no")) != numTracks)
+                    ++failed;
             }
             ++m_iIniTried;
         }
@@ -80,5 +89,10 @@ void frmExport::ExportToCdPlayerIni(int32_t& lTitleCount)
                    Check1(3).Caption() + vbCrLf + QStringLiteral("Of those ") + QString::number(m_iIniSkipped) +
                    QStringLiteral(" were skipped because of duplicates."),
                vbInformation);
+    }
+    if (failed > 0) {
+        MsgBox(QString::number(failed) + QStringLiteral(" title(s) could not be written completely to ") +
+                   Check1(3).Caption() + QStringLiteral("."),
+               vbExclamation);
     }
 }

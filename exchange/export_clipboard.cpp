@@ -6,8 +6,6 @@
 #include "platform/runtime/dates.h"
 #include "platform/runtime/dialogs.h"
 #include "platform/runtime/error.h"
-#include "platform/sys/files.h"
-#include "platform/sys/paths.h"
 #include "platform/sys/settings.h"
 
 #include <QTime>
@@ -31,70 +29,70 @@ const ReportField kReportFields[9] = {
 
 void frmExport::ExportToClipboard(int32_t& lTitleCount)
 {
-    QString tempFile;
-    ExportTextFile out;
-    auto removeTemp = [&] {
-        if (!tempFile.isEmpty() && FileExists(tempFile))
-            ResumeNext([&] { Kill(tempFile); });
+    // The report is composed in memory; it passes through the code page as a
+    // text file of the runtime would, so the clipboard gets the same text.
+    QString report;
+    auto line = [&report](const QString& text = {}) {
+        report += text;
+        report += QLatin1String("\r\n");
     };
     try {
-        tempFile = CreateTempFileName();
-        Kill(tempFile);
         m_rsExport->MoveLast();
         m_rsExport->MoveFirst();
-        out.Open(tempFile);
-        out.WriteLine(QStringLiteral("Output from Corvale's CD-organiser Engine (") + settings::MakerWebsite() +
-                      QStringLiteral(")"));
-        out.WriteLine(QStringLiteral("Printdate and time: ") + LongDateText(Today()) + QStringLiteral(" @ ") +
-                      HoursMinutesText(QTime::currentTime()));
-        out.WriteLine();
-        out.WriteLine();
+        const bool withTracks = Check3(9).Value() == vbChecked;
+        if (withTracks)
+            loadTracks(true);
+        line(QStringLiteral("Output from Corvale's CD-organiser Engine (") + settings::MakerWebsite() +
+             QStringLiteral(")"));
+        line(QStringLiteral("Printdate and time: ") + LongDateText(Today()) + QStringLiteral(" @ ") +
+             HoursMinutesText(QTime::currentTime()));
+        line();
+        line();
 
         int32_t position = 0;
         while (!m_rsExport->Eof()) {
             ++position;
-            out.WriteLine(kFrameLine);
-            out.WriteLine(QStringLiteral(" Number      ") + QString::number(position) + QStringLiteral(" of ") +
-                          QString::number(lTitleCount));
-            out.WriteLine(kFrameLine);
+            line(kFrameLine);
+            line(QStringLiteral(" Number      ") + QString::number(position) + QStringLiteral(" of ") +
+                 QString::number(lTitleCount));
+            line(kFrameLine);
             for (int i = 0; i < 9; ++i) {
                 if (Check3(i).Value() != vbChecked)
                     continue;
-                out.WriteLine(QString::fromLatin1(kReportFields[i].label) +
-                              ExportText(field(QString::fromLatin1(kReportFields[i].column))));
+                line(QString::fromLatin1(kReportFields[i].label) +
+                     ExportText(field(QString::fromLatin1(kReportFields[i].column))));
             }
-            if (Check3(9).Value() == vbChecked) {
+            if (withTracks) {
                 const int32_t platform = CLng(field(QStringLiteral("platform.idplatform")));
                 if (platform == AudioPlatformId) {
                     const Variant numTracks = field(QStringLiteral("NumTracks"));
                     if (HasExportValue(numTracks) && CLng(numTracks) > 0) {
-                        out.WriteLine();
-                        out.WriteLine(QStringLiteral(" ") + numTracks.toString() + QStringLiteral(" tracks"));
-                        out.WriteLine();
-                        const QStringList names = trackNames(CLng(field(QStringLiteral("idcd"))));
-                        if (names.isEmpty()) {
-                            out.WriteLine();
+                        line();
+                        line(QStringLiteral(" ") + numTracks.toString() + QStringLiteral(" tracks"));
+                        line();
+                        const auto tracks = m_tracks.Of(CLng(field(QStringLiteral("idcd"))));
+                        if (tracks.empty()) {
+                            line();
                         } else {
-                            for (const QString& name : names)
-                                out.WriteLine(QStringLiteral(" ") + name);
-                            out.WriteLine();
+                            for (const ExportTrack& t : tracks)
+                                line(QStringLiteral(" ") + ExportText(t.name));
+                            line();
                         }
                     }
                 } else if (platform == ListingPlatformId) {
                     const Variant listing = field(QStringLiteral("listing"));
                     if (HasExportValue(listing)) {
-                        out.WriteLine();
-                        out.WriteLine(listing.toString());
-                        out.WriteLine();
+                        line();
+                        line(listing.toString());
+                        line();
                     }
                 }
             }
-            out.WriteLine();
+            line();
             m_rsExport->MoveNext();
         }
-        out.Close();
 
-        const QString text = DecodeAnsi(ReadBytes(tempFile, 0, FileLen(tempFile)));
+        const QString text = DecodeAnsi(EncodeAnsi(report, settings::CodePage()), settings::CodePage());
         Clipboard::Clear();
         Clipboard::SetText(text);
         if (m_bShowSummary) {
@@ -103,10 +101,7 @@ void frmExport::ExportToClipboard(int32_t& lTitleCount)
                                           QStringLiteral(" titles have been exported to the clipboard."),
                    vbInformation, QStringLiteral("Export to Clipboard Results"));
         }
-        removeTemp();
     } catch (const RtError& e) {
-        ResumeNext([&] { out.Close(); });
-        removeTemp();
         MsgBox(QStringLiteral("Error ") + QString::number(e.number()) + QStringLiteral(": ") + e.description(),
                vbExclamation, QStringLiteral("Error exporting to clipboard"));
     }

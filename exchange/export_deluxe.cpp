@@ -28,7 +28,9 @@ void frmExport::ExportToDeluxeCdPlayer(int32_t& lTitleCount)
     }
 
     bool trackExisted = false;
+    int32_t failed = 0;
     try {
+        loadTracks(false);
         while (!m_rsExport->Eof()) {
             const Variant titleId = field(QStringLiteral("TitleID"));
             if (CLng(field(QStringLiteral("title.idplatform"))) != AudioPlatformId || !HasExportValue(titleId)) {
@@ -37,50 +39,55 @@ void frmExport::ExportToDeluxeCdPlayer(int32_t& lTitleCount)
             }
             const int32_t discId = CLng(titleId);
             ++m_iDeluxeTried;
+            // The set already carries the title's own vendor.
+            const Variant artist = field(QStringLiteral("nmvendor"));
+            const Variant name = field(QStringLiteral("nmcd"));
+            const Variant numTracks = field(QStringLiteral("NumTracks"));
+            const auto tracks = m_tracks.Of(CLng(field(QStringLiteral("idcd"))));
 
-            dao::RecordsetPtr vendor = gDatabase->OpenRecordset(
-                QStringLiteral("select * from vendor where idplatform = 1 and idvendor = ") +
-                    QString::number(CLng(field(QStringLiteral("title.idvendor")))),
-                dao::dbOpenDynaset);
-            const Variant artist = vendor->Fields(QStringLiteral("nmvendor")).Value();
-            vendor->Close();
-
-            dao::RecordsetPtr disc = player->OpenRecordset(
-                QStringLiteral("select * from Titles where TitleID = ") + QString::number(discId), dao::dbOpenDynaset);
-            if (!disc->Eof()) {
+            // One disc goes in whole or not at all; a disc the player's
+            // database refuses is counted and the others still go in.
+            bool discTrackExisted = false;
+            bool known = false;
+            player->BeginTrans();
+            try {
+                dao::RecordsetPtr disc = player->OpenRecordset(QStringLiteral("select * from Titles where TitleID = ?"),
+                                                               dao::Params{Variant(discId)}, dao::dbOpenDynaset);
+                known = !disc->Eof();
+                if (!known) {
+                    disc->AddNew();
+                    disc->Fields(QStringLiteral("TitleID")) = Variant(discId);
+                    disc->Fields(QStringLiteral("Artist")) = artist;
+                    disc->Fields(QStringLiteral("Title")) = name;
+                    disc->Fields(QStringLiteral("NumTracks")) = numTracks;
+                    disc->Update();
+                }
                 disc->Close();
-                ++m_iDeluxeSkipped;
+                for (const ExportTrack& t : known ? std::span<const ExportTrack>() : tracks) {
+                    dao::RecordsetPtr existing = player->OpenRecordset(
+                        QStringLiteral("select * from Tracks where TitleID = ? and TrackID= ?"),
+                        dao::Params{Variant(discId), Variant(t.trackId)}, dao::dbOpenDynaset);
+                    if (existing->Eof()) {
+                        existing->AddNew();
+                        existing->Fields(QStringLiteral("TitleID")) = Variant(discId);
+                        existing->Fields(QStringLiteral("TrackID")) = Variant(t.trackId);
+                        existing->Fields(QStringLiteral("TrackName")) = t.name;
+                        existing->Update();
+                    } else {
+                        discTrackExisted = true;
+                    }
+                    existing->Close();
+                }
+                player->CommitTrans();
+            } catch (const RtError&) {
+                ResumeNext([&] { player->Rollback(); });
+                ++failed;
                 m_rsExport->MoveNext();
                 continue;
             }
-            disc->AddNew();
-            disc->Fields(QStringLiteral("TitleID")) = Variant(discId);
-            disc->Fields(QStringLiteral("Artist")) = artist;
-            disc->Fields(QStringLiteral("Title")) = field(QStringLiteral("nmcd"));
-            disc->Fields(QStringLiteral("NumTracks")) = field(QStringLiteral("NumTracks"));
-            disc->Update();
-            disc->Close();
-
-            dao::RecordsetPtr tracks = openTracks(CLng(field(QStringLiteral("idcd"))));
-            while (!tracks->Eof()) {
-                const Variant trackId = tracks->Fields(QStringLiteral("TrackID")).Value();
-                dao::RecordsetPtr existing = player->OpenRecordset(
-                    QStringLiteral("select * from Tracks where TitleID = ") + QString::number(discId) +
-                        QStringLiteral(" and TrackID= ") + QString::number(CLng(trackId)),
-                    dao::dbOpenDynaset);
-                if (existing->Eof()) {
-                    existing->AddNew();
-                    existing->Fields(QStringLiteral("TitleID")) = Variant(discId);
-                    existing->Fields(QStringLiteral("TrackID")) = trackId;
-                    existing->Fields(QStringLiteral("TrackName")) = tracks->Fields(QStringLiteral("TrackName")).Value();
-                    existing->Update();
-                } else {
-                    trackExisted = true;
-                }
-                existing->Close();
-                tracks->MoveNext();
-            }
-            tracks->Close();
+            if (known)
+                ++m_iDeluxeSkipped;
+            trackExisted = trackExisted || discTrackExisted;
             m_rsExport->MoveNext();
         }
     } catch (const RtError&) {
@@ -104,5 +111,9 @@ void frmExport::ExportToDeluxeCdPlayer(int32_t& lTitleCount)
                    QStringLiteral(" title(s) to the Deluxe Database.") + QStringLiteral("Of those ") +
                    QString::number(m_iDeluxeSkipped) + QStringLiteral(" went wrong because of duplicates."),
                vbInformation, QStringLiteral("Export to Deluxe CD-Player Results"));
+    }
+    if (failed > 0) {
+        MsgBox(QString::number(failed) + QStringLiteral(" title(s) could not be written to the Deluxe Database."),
+               vbExclamation, QStringLiteral("Export to Deluxe CD-Player Results"));
     }
 }

@@ -93,49 +93,6 @@ const bool kRegistered = [] {
 
 } // namespace
 
-// ---------------------------------------------------------------------------
-// ExportTextFile
-
-ExportTextFile::~ExportTextFile()
-{
-    if (open_)
-        ResumeNext([&] { Close(); });
-}
-
-void ExportTextFile::Open(const QString& path)
-{
-    path_ = path;
-    pending_.clear();
-    WriteTextLines(path_, {});  // creates or empties the file
-    open_ = true;
-}
-
-void ExportTextFile::WriteLine(const QString& line)
-{
-    if (!open_)
-        Raise(rterr::BadFileMode);
-    pending_ << line;
-    if (pending_.size() >= 256)
-        flush();
-}
-
-void ExportTextFile::flush()
-{
-    if (pending_.isEmpty())
-        return;
-    const QStringList lines = std::move(pending_);
-    pending_.clear();
-    WriteTextLines(path_, lines, true);
-}
-
-void ExportTextFile::Close()
-{
-    if (!open_)
-        return;
-    open_ = false;
-    flush();
-}
-
 QString ExportText(const Variant& value)
 {
     const QString text = value.toString();
@@ -246,6 +203,8 @@ void frmExport::Form_Unload(int& cancel)
     if (WindowState() == vbNormal)
         Move(-Width(), -Height());
     m_cHookDlg.reset();
+    m_fields.clear();
+    m_tracks = ExportTracks();
     if (m_rsExport)
         ResumeNext([&] { m_rsExport->Close(); });
     m_rsExport.reset();
@@ -287,6 +246,7 @@ bool frmExport::formTitleSet()
         }
     }
 
+    m_fields.clear();
     if (m_rsExport)
         ResumeNext([&] { m_rsExport->Close(); });
     m_rsExport.reset();
@@ -296,7 +256,7 @@ bool frmExport::formTitleSet()
     auto open = [&](const QString& mode, int32_t from, int32_t to, const QString& list) {
         GetTitleSql(mode, true, m_rsExport, from, to, list);
     };
-    auto allInRoot = [&] { open(QStringLiteral("platform"), 0, 32767, QString()); };
+    auto allInRoot = [&] { open(QStringLiteral("platform"), 0, INT32_MAX, QString()); };
 
     switch (scope) {
     case 0:
@@ -424,26 +384,31 @@ void frmExport::runDestination(int index, int32_t lTitleCount)
 
 Variant frmExport::field(const QString& name)
 {
-    return m_rsExport->Fields(name).Value();
+    auto it = m_fields.constFind(name);
+    if (it == m_fields.cend())
+        it = m_fields.insert(name, m_rsExport->Fields(name));
+    return it->Value();
 }
 
-dao::RecordsetPtr frmExport::openTracks(int32_t idcd)
+void frmExport::collectTrackTitle(std::vector<int32_t>& ids, bool onlyCounted)
 {
-    return gDatabase->OpenRecordset(QStringLiteral("select * from Tracks where idcd = ") + QString::number(idcd) +
-                                        QStringLiteral(" order by TrackID"),
-                                    dao::dbOpenDynaset);
+    if (CLng(field(QStringLiteral("platform.idplatform"))) != AudioPlatformId)
+        return;
+    const Variant numTracks = field(QStringLiteral("NumTracks"));
+    if (!onlyCounted || (HasExportValue(numTracks) && CLng(numTracks) > 0))
+        ids.push_back(CLng(field(QStringLiteral("idcd"))));
 }
 
-QStringList frmExport::trackNames(int32_t idcd)
+void frmExport::loadTracks(bool onlyCounted)
 {
-    QStringList names;
-    dao::RecordsetPtr rs = openTracks(idcd);
-    while (!rs->Eof()) {
-        names << ExportText(rs->Fields(QStringLiteral("TrackName")).Value());
-        rs->MoveNext();
+    std::vector<int32_t> ids;
+    m_rsExport->MoveFirst();
+    while (!m_rsExport->Eof()) {
+        collectTrackTitle(ids, onlyCounted);
+        m_rsExport->MoveNext();
     }
-    rs->Close();
-    return names;
+    m_rsExport->MoveFirst();
+    m_tracks.Load(*gDatabase, std::move(ids));
 }
 
 bool frmExport::ChooseExportFile(const QString& title, const QString& defaultExt, const QString& filter)

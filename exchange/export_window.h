@@ -1,5 +1,7 @@
 #pragma once
 
+#include "exchange/export_text_file.h"
+#include "exchange/export_tracks.h"
 #include "kit/common_dialog.h"
 #include "platform/controls/tab_strip.h"
 #include "platform/dao/dao.h"
@@ -11,34 +13,13 @@
 #include "platform/forms/option_button.h"
 #include "platform/runtime/variant.h"
 
+#include <QHash>
 #include <QString>
 #include <QStringList>
 
 #include <cstdint>
 #include <memory>
-
-// A text file written line by line in the configured code page with CR LF
-// ends: Open creates or empties it, lines go out as they are written (in
-// small batches), and Close (also after an error) leaves every line written
-// so far in the file.
-class ExportTextFile {
-public:
-    ExportTextFile() = default;
-    ~ExportTextFile();
-    ExportTextFile(const ExportTextFile&) = delete;
-    ExportTextFile& operator=(const ExportTextFile&) = delete;
-
-    void Open(const QString& path);
-    void WriteLine(const QString& line = {});
-    void Close();
-    bool IsOpen() const { return open_; }
-
-private:
-    void flush();
-    QString path_;
-    QStringList pending_;
-    bool open_ = false;
-};
+#include <vector>
 
 // What the text exports write for a stored text: Null and the empty-text
 // marker give "", anything else its text.
@@ -98,11 +79,13 @@ private:
     // HTML helpers.
     void writeHtmlCells(ExportTextFile& out, int field);
 
-    // Shared by the writers: a track recordset of the current title in
-    // TrackID order; the names of its rows.
-    dao::RecordsetPtr openTracks(int32_t idcd);
-    QStringList trackNames(int32_t idcd);
+    // Shared by the writers: a column of the current title (its position
+    // looked up once per set); the tracks of the audio titles of the set
+    // (all of them, or only those whose NumTracks is above 0), read into
+    // m_tracks in one pass, leaving the set on its first row.
     Variant field(const QString& name);
+    void collectTrackTitle(std::vector<int32_t>& ids, bool onlyCounted);
+    void loadTracks(bool onlyCounted);
 
     QString m_sFileName;
     QString m_sCdPlayerIni;
@@ -114,9 +97,11 @@ private:
     bool m_bShowSummary = true;
     bool m_bOpenHtml = true;
     dao::RecordsetPtr m_rsExport;
-    int16_t m_iDeluxeTried = 0;
-    int16_t m_iDeluxeSkipped = 0;
-    int16_t m_iIniTried = 0;
-    int16_t m_iIniSkipped = 0;
+    QHash<QString, dao::Field> m_fields;  // of m_rsExport, by the writers' names
+    ExportTracks m_tracks;
+    int32_t m_iDeluxeTried = 0;
+    int32_t m_iDeluxeSkipped = 0;
+    int32_t m_iIniTried = 0;
+    int32_t m_iIniSkipped = 0;
     std::unique_ptr<cCommonDialog> m_cHookDlg;
 };

@@ -37,24 +37,28 @@ QByteArray encode1252(const QString& text)
             h.insert(kCp1252High[i], char(0x80 + i));
         return h;
     }();
-    QByteArray out;
-    out.reserve(text.size());
-    for (int i = 0; i < text.size(); ++i) {
-        const char16_t c = text[i].unicode();
+    // Never more bytes than UTF-16 units: written in place, cut to length.
+    QByteArray out(text.size(), Qt::Uninitialized);
+    char* to = out.data();
+    const char16_t* from = reinterpret_cast<const char16_t*>(text.constData());
+    const qsizetype size = text.size();
+    for (qsizetype i = 0; i < size; ++i) {
+        const char16_t c = from[i];
         if (c < 0x80 || (c >= 0xA0 && c <= 0xFF)) {
-            out += char(c);
+            *to++ = char(c);
             continue;
         }
         auto it = high.constFind(c);
         if (it != high.constEnd()) {
-            out += *it;
+            *to++ = *it;
             continue;
         }
         // One '?' for a character, also when it takes two UTF-16 units.
-        if (QChar::isHighSurrogate(c) && i + 1 < text.size() && text[i + 1].isLowSurrogate())
+        if (QChar::isHighSurrogate(c) && i + 1 < size && QChar::isLowSurrogate(from[i + 1]))
             ++i;
-        out += '?';
+        *to++ = '?';
     }
+    out.truncate(to - out.constData());
     return out;
 }
 

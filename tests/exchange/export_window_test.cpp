@@ -30,6 +30,17 @@ protected:
             db.Execute(QStringLiteral(
                 "INSERT INTO title (idcd, nmcd, nrcds, idvendor, idplatform, idtype, idspecific, idmediatype, "
                 "iddevicetype, rating) VALUES (4, 'Stray Vendor', 1, 2, 1, 1, 1, 1, 1, 10)"));
+            // A platform whose id is beyond 16 bits, with one title.
+            const char* far[] = {
+                "INSERT INTO platform (idplatform, nmplatform, visible) VALUES (40000, 'Far', 1)",
+                "INSERT INTO type (idtype, nmtype, idplatform) VALUES (40001, 'Far Type', 40000)",
+                "INSERT INTO specific (idspecific, nmspecific, idtype) VALUES (40002, 'Far Kind', 40001)",
+                "INSERT INTO vendor (idvendor, nmvendor, idplatform) VALUES (40003, 'Far Maker', 40000)",
+                ("INSERT INTO title (idcd, nmcd, nrcds, idvendor, idplatform, idtype, idspecific, idmediatype, "
+                 "iddevicetype, rating) VALUES (40004, 'Far Title', 1, 40003, 40000, 40001, 40002, 1, 1, 10)"),
+            };
+            for (const char* statement : far)
+                db.Execute(QString::fromLatin1(statement));
         };
         ExportTest::SetUp();
     }
@@ -150,8 +161,10 @@ TEST_F(ExportWindowTest, ScopeAndFolderChooseTheTitles)
     };
     const QStringList opera = {"A Night at the Opera"};
     const Case cases[] = {
-        {"root", 0, {"A Night at the Opera", "Disk Tools", "Rock 'n' Roll Forever"}},
-        {"root", 2, {"A Night at the Opera", "Disk Tools", "Rock 'n' Roll Forever", "Stray Vendor"}},
+        {"root", 0, {"A Night at the Opera", "Disk Tools", "Far Title", "Rock 'n' Roll Forever"}},
+        {"root", 2, {"A Night at the Opera", "Disk Tools", "Far Title", "Rock 'n' Roll Forever", "Stray Vendor"}},
+        {"key40000", 0, {"Far Title"}},
+        {"key40000key40001", 1, {"Far Title"}},
         {"key1", 0, {"A Night at the Opera", "Rock 'n' Roll Forever"}},
         {"key1key1", 0, opera},
         {"key1key1", 1, {"A Night at the Opera", "Rock 'n' Roll Forever"}},
@@ -180,7 +193,7 @@ TEST_F(ExportWindowTest, CurrentPlatformOnTheRootAsksFirst)
 
     boxes.answer(vbYes);
     pressOK();
-    EXPECT_EQ(clipboardTitles(), QStringList({"A Night at the Opera", "Disk Tools", "Rock 'n' Roll Forever"}));
+    EXPECT_EQ(clipboardTitles(), QStringList({"A Night at the Opera", "Disk Tools", "Far Title", "Rock 'n' Roll Forever"}));
     EXPECT_FALSE(Forms::IsLoaded<frmExport>());
 }
 

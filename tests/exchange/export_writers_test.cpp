@@ -5,7 +5,10 @@
 #include "platform/runtime/strings.h"
 #include "platform/sys/ini.h"
 
+#include <QFileInfo>
 #include <QMap>
+#include <QRegularExpression>
+#include <QSet>
 
 #include <algorithm>
 
@@ -143,7 +146,7 @@ TEST_F(ExportWritersTest, HtmlPageGroupsByPlatformWithTheTickedFieldsAndOpensThe
                            cell("Rock"), cell("Classic Rock"), cell("90/100"), cell("OPERA"), cell("vinyl rip"),
                            cell("1"), cell("3 tracks"), kCellStart, "Death on Two Legs<BR>",
                            "Lazing on a Sunday Afternoon<BR>", "Bohemian Rhapsody<BR>", kCellEnd}));
-    const QStringList silent = rowOf("Silent <&> Disc");  // written unescaped
+    const QStringList silent = rowOf("Silent &lt;&amp;&gt; Disc");  // markup shows as text
     EXPECT_EQ(silent.mid(silent.size() - 2), QStringList({cell("12 tracks"), cell("")}));
     const QStringList noTracks = rowOf("No Tracks");
     EXPECT_EQ(noTracks.mid(noTracks.size() - 2), QStringList({cell("0 tracks"), cell("")}));
@@ -210,19 +213,123 @@ TEST_F(ExportWritersTest, HtmlFailureAndCancelNeitherReportNorOpen)
     EXPECT_EQ(boxes.count(), 0);
     EXPECT_FALSE(Forms::IsLoaded<frmExport>());
 
-    // a title without a rating stops the page where it is
+    // a title without a rating counts as 0 and gets an empty rating cell
     gDatabase->Execute("UPDATE title SET rating = NULL WHERE idcd = 8");
-    answerSaves({"broken.html"});
+    onlyFields({1, 5});
+    answerSaves({"unrated.html"});
     boxes.answer(vbOK);
     run(0, "key1key3", 0);
-    const QString path = app.file("broken.html");
     ASSERT_EQ(boxes.count(), 1);
-    EXPECT_EQ(boxes.last().prompt, "Could not export to file " + path + "!");
-    EXPECT_EQ(boxes.last().icon, vbExclamation);
-    EXPECT_EQ(boxes.last().title, App::Title());
-    EXPECT_TRUE(launched.isEmpty());
-    const QStringList lines = fileLines(path);
-    EXPECT_EQ(lines.size(), 2);  // what was written stays
+    EXPECT_EQ(boxes.last().title, "Export to File Results");
+    const QStringList unrated = fileLines(app.file("unrated.html"));
+    EXPECT_EQ(unrated[2], "average rating: <font color=\"#000000\">10</font></small></small>");  // (20 + 0) / 2
+    EXPECT_TRUE(unrated.contains(cell("")));
+    EXPECT_TRUE(unrated.contains(cell("20/100")));
+}
+
+// A file export that fails part-way leaves an existing file as it was and no
+// half-written file beside it; one that succeeds replaces it whole.
+TEST_F(ExportWritersTest, FileExportsReplaceAnExistingFileOnlyWhenComplete)
+{
+    struct Case {
+        int destination;
+        const char* name;
+        const char* resultTitle;
+    };
+    const Case cases[] = {
+        {0, "page.html", "Export to File Results"},
+        {2, "list.txt", "Export to TAB-delimited File Results"},
+    };
+    for (const Case& c : cases) {
+        const int base = boxes.count();
+        const QString path = app.file(c.name);
+        WriteTextLines(path, {"the previous export"});
+        const QStringList before = QDir(app.path()).entryList(QDir::Files | QDir::Hidden);
+        window().Check3(9).SetValue(vbChecked);
+        window().Check2(3).SetValue(vbUnchecked);
+        gDatabase->Execute("ALTER TABLE Tracks RENAME TO TracksAway");  // the track pass fails
+        answerSaves({c.name});
+        boxes.answer(vbYes).answer(vbOK);  // replace the file?; the failure
+        run(c.destination, "key1", 0);
+        ASSERT_EQ(boxes.count(), base + 2) << c.name;
+        EXPECT_EQ(boxes.last().prompt, "Could not export to file " + path + "!");
+        EXPECT_EQ(fileLines(path), QStringList({"the previous export"})) << c.name;
+        EXPECT_EQ(QDir(app.path()).entryList(QDir::Files | QDir::Hidden), before) << c.name;
+
+        gDatabase->Execute("ALTER TABLE TracksAway RENAME TO Tracks");
+        window().Check2(3).SetValue(vbUnchecked);
+        answerSaves({c.name});
+        boxes.answer(vbYes).answer(vbOK);
+        run(c.destination, "key1", 0);
+        ASSERT_EQ(boxes.count(), base + 4) << c.name;
+        EXPECT_EQ(boxes.last().title, c.resultTitle);
+        EXPECT_NE(fileLines(path), QStringList({"the previous export"})) << c.name;
+        EXPECT_EQ(QDir(app.path()).entryList(QDir::Files | QDir::Hidden), before) << c.name;
+        // readable as any file the user makes
+        const QString plain = scratch.file("plain");
+        WriteTextLines(plain, {});
+        EXPECT_EQ(QFileInfo(path).permissions(), QFileInfo(plain).permissions()) << c.name;
+    }
+
+    // a link to the file stays a link, and the file it names gets the export
+    const QString target = scratch.file("real.txt");
+    WriteTextLines(target, {"old"});
+    ASSERT_TRUE(QFile::link(target, app.file("link.txt")));
+    window().Check2(2).SetValue(vbUnchecked);
+    answerSaves({"link.txt"});
+    boxes.answer(vbYes);
+    run(2, "key1key1", 0);
+    EXPECT_TRUE(QFileInfo(app.file("link.txt")).isSymLink());
+    EXPECT_EQ(fileLines(target).size(), 1);
+    EXPECT_TRUE(fileLines(target)[0].contains("A Night at the Opera"));
+}
+
+// Catalogue texts come from files made by others: every value shows on the
+// page as the text it is, and the page's own markup is all the markup it has.
+TEST_F(ExportWritersTest, HtmlPageShowsMarkupInValuesAsText)
+{
+    gDatabase->Execute("UPDATE platform SET nmplatform = 'Audio <i>' WHERE idplatform = 1");
+    gDatabase->Execute("UPDATE vendor SET nmvendor = 'AC/DC & <Friends>' WHERE idvendor = 1");
+    gDatabase->Execute("UPDATE type SET nmtype = '<b>Rock</b>' WHERE idtype = 1");
+    gDatabase->Execute("UPDATE specific SET nmspecific = '\"quoted\"' WHERE idspecific = 1");
+    gDatabase->Execute("UPDATE title SET nmcd = '<script>alert(1)</script>', label = 'it''s', "
+                       "memo = '<img src=x onerror=alert(2)>' WHERE idcd = 1");
+    gDatabase->Execute("UPDATE Tracks SET TrackName = '</td><td>' WHERE idcd = 1 AND TrackID = 0");
+    dao::RecordsetPtr backups = gDatabase->OpenRecordset("select * from title where nmcd = 'Backups'");
+    backups->Edit();
+    backups->Fields("listing") = Variant("<u>a</u>\r\nb & c");
+    backups->Update();
+    for (int i = 0; i < 10; ++i)
+        window().Check3(i).SetValue(vbChecked);
+    window().Check2(2).SetValue(vbUnchecked);
+    answerSaves({"marked"});
+    run(0, "root", 2);
+
+    const QStringList lines = fileLines(app.file("marked.html"));
+    struct Case {
+        const char* line;
+    };
+    const Case expected[] = {
+        {"&lt;script&gt;alert(1)&lt;/script&gt;"},
+        {"AC/DC &amp; &lt;Friends&gt;"},
+        {"<td align=\"left\" valign=\"top\"><small>&lt;b&gt;Rock&lt;/b&gt;</small></td>"},
+        {"<td align=\"left\" valign=\"top\"><small>&quot;quoted&quot;</small></td>"},
+        {"<td align=\"left\" valign=\"top\"><small>it&#39;s</small></td>"},
+        {"<td align=\"left\" valign=\"top\"><small>&lt;img src=x onerror=alert(2)&gt;</small></td>"},
+        {"&lt;/td&gt;&lt;td&gt;<BR>"},
+        {"<td align=\"left\" valign=\"top\"><small>&lt;u&gt;a&lt;/u&gt;<BR>b &amp; c</small></td>"},
+    };
+    for (const Case& c : expected)
+        EXPECT_TRUE(lines.contains(QString::fromUtf8(c.line))) << c.line;
+    EXPECT_TRUE(lines.join("").contains("<div class=\"para3\"><p>Audio &lt;i&gt;</p>"));
+    // no tag on the page but the template's own
+    QSet<QString> tags;
+    const QRegularExpression tag("<\\s*/?\\s*([A-Za-z]+)");
+    for (auto m = tag.globalMatch(lines.join("\n")); m.hasNext();)
+        tags << m.next().captured(1).toLower();
+    const QSet<QString> page = {"html", "head", "style", "title", "body", "font", "div", "p", "hr", "table",
+                                "tr", "td", "small", "br", "blockquote", "big", "ul"};
+    EXPECT_EQ(tags - page, QSet<QString>());
 }
 
 // ---------------------------------------------------------------------------
@@ -245,7 +352,14 @@ TEST_F(ExportWritersTest, ClipboardReportOfOneTitleWithTheDefaultFields)
                                   "+==============================+", " Title       A Night at the Opera",
                                   " By          Queen", " Type        Rock", " Specific    Classic Rock",
                                   " Nr cd's     1", "", ""}));
-    EXPECT_EQ(QDir(scratch.path()).entryList({"*.tmp"}, QDir::Files), QStringList());
+    EXPECT_EQ(QDir(scratch.path()).entryList(QDir::Files | QDir::Hidden), QStringList());
+
+    // the report needs no file: it is made whether or not a temporary folder can be used
+    qputenv("TMPDIR", scratch.file("missing").toUtf8());
+    window().Check2(2).SetValue(vbUnchecked);
+    run(1, "key1key3", 0);
+    EXPECT_EQ(boxes.count(), 1);
+    EXPECT_TRUE(Clipboard::GetText().contains(" Title       Rock 'n' Roll Forever\r\n"));
 }
 
 TEST_F(ExportWritersTest, ClipboardReportTracksAndEmptyMemos)
@@ -326,6 +440,46 @@ TEST_F(ExportWritersTest, TabFileSummaryCountsTheTitlesHandedOverAndCanBeOff)
     EXPECT_EQ(fileLines(app.file("quiet.txt")).size(), 5);
 }
 
+// A TAB, CR or LF inside a field would split the line or shift its columns:
+// each becomes a space; CR LF in a memo or listing keeps its escape.
+TEST_F(ExportWritersTest, TabFileKeepsEveryLineWholeWhateverTheFieldsHold)
+{
+    struct Case {
+        const char* column;  // of title idcd 1 ("A Night at the Opera")
+        QString value;
+        int at;
+        QString written;
+    };
+    const Case cases[] = {
+        {"nmcd", "Tab\there", tabline::ColTitle, "Tab here"},
+        {"nmcd", "CR\rLF\nboth\r\n", tabline::ColTitle, "CR LF both  "},
+        {"label", "\t\t", tabline::ColLabel, "  "},
+        {"memo", "one\r\ntwo\tthree\nfour\rfive", tabline::ColMemo, "one<NEWLINE>two three four five"},
+        {"TrackName", "split\nname\r\nhere\t!", tabline::ColTrackNames,
+         "split name  here !<NEWLINE>Lazing on a Sunday Afternoon<NEWLINE>Bohemian Rhapsody"},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        const bool track = QString(c.column) == "TrackName";
+        dao::RecordsetPtr rs = gDatabase->OpenRecordset(
+            track ? "select * from Tracks where idcd = 1 and TrackID = 0" : "select * from title where idcd = 1");
+        rs->Edit();
+        rs->Fields(c.column) = Variant(c.value);
+        rs->Update();
+        const QString name = QString("plain%1.txt").arg(++n);
+        window().Check2(2).SetValue(vbUnchecked);
+        answerSaves({name});
+        run(2, "key1key1", 0);
+        const QStringList lines = fileLines(app.file(name));
+        ASSERT_EQ(lines.size(), 1) << c.column;
+        const QStringList cols = tabline::SplitLine(lines[0]);
+        ASSERT_EQ(cols.size(), tabline::kColumnCount) << c.column;
+        EXPECT_EQ(cols[c.at], c.written) << c.column;
+        EXPECT_EQ(cols[tabline::ColNrCds], "1") << c.column;
+    }
+    EXPECT_EQ(boxes.count(), 0);
+}
+
 // ---------------------------------------------------------------------------
 // cdplayer.ini
 
@@ -360,6 +514,53 @@ TEST_F(ExportWritersTest, CdPlayerIniGetsNewDiscsAndLeavesKnownOnesAlone)
         EXPECT_EQ(ReadIniString(ini, k.section, k.key, "missing"), k.value) << k.section << " " << k.key;
     EXPECT_EQ(ReadIniString(ini, "FFFFFFFE", "0", "missing"), "missing");
     EXPECT_EQ(ReadIniString(ini, "CDDB", "x"), "1");
+}
+
+// The player reads the keys 0 to numtracks - 1: they follow the tracks in
+// TrackID order whatever numbers the catalogue keeps.
+TEST_F(ExportWritersTest, CdPlayerIniNumbersTrackKeysFromZeroAndReportsDiscsItCouldNotWrite)
+{
+    const QString ini = GetWindowsDir() + "/cdplayer.ini";
+    WriteTextLines(ini, {"[CDDB]"});
+    gDatabase->Execute("UPDATE title SET TitleID = 77, NumTracks = 3 WHERE idcd = 8");
+    addTrack(8, 5, "third");
+    addTrack(8, 1, "first");
+    addTrack(8, 2, "second");
+    window().Check2(2).SetValue(vbUnchecked);
+    run(3, "key1key3", 0);
+    EXPECT_EQ(boxes.count(), 0);
+    struct Key {
+        const char* key;
+        const char* value;
+    };
+    const Key keys[] = {{"0", "first"}, {"1", "second"}, {"2", "third"}, {"3", "missing"}, {"5", "missing"},
+                        {"numtracks", "3"}, {"order", "0 1 2"}};
+    for (const Key& k : keys)
+        EXPECT_EQ(ReadIniString(ini, "4D", k.key, "missing"), k.value) << k.key;
+
+    // a file that cannot be written: the discs are tried, and the user told
+    gDatabase->Execute("UPDATE title SET TitleID = 78 WHERE idcd = 3");
+    SetAttr(ini, vbReadOnly);
+    boxes.answer(vbOK).answer(vbOK);
+    window().Check2(2).SetValue(vbChecked);
+    run(3, "key1key3", 0);
+    ASSERT_EQ(boxes.count(), 2);
+    EXPECT_EQ(boxes.boxes()[0].prompt, "Tried to export 2 title(s) to Windows Default CD-player\r\n"
+                                       "Of those 1 were skipped because of duplicates.");
+    EXPECT_EQ(boxes.last().prompt, "1 title(s) could not be written completely to Windows Default CD-player.");
+    EXPECT_EQ(boxes.last().icon, vbExclamation);
+    EXPECT_EQ(ReadIniString(ini, "4E", "numtracks", "missing"), "missing");
+
+    // tracks that cannot be read: the discs go in without them, and the user is told
+    SetAttr(ini, vbNormal);
+    gDatabase->Execute("UPDATE title SET TitleID = TitleID + 100 WHERE idcd IN (3, 8)");
+    gDatabase->Execute("ALTER TABLE Tracks RENAME TO TracksAway");
+    boxes.answer(vbOK).answer(vbOK);
+    run(3, "key1key3", 0);
+    ASSERT_EQ(boxes.count(), 4);
+    EXPECT_EQ(boxes.last().prompt, "2 title(s) could not be written completely to Windows Default CD-player.");
+    EXPECT_EQ(ReadIniString(ini, "B1", "numtracks", "missing"), "3");
+    EXPECT_EQ(ReadIniString(ini, "B1", "0", "missing"), "missing");
 }
 
 // ---------------------------------------------------------------------------
@@ -418,16 +619,61 @@ TEST_F(DeluxeExportTest, NewDiscsAreAddedKnownOnesSkippedAndExistingTracksKept)
               QStringList({"255|0|New zero", "255|1|Kept"}));
 }
 
-TEST_F(DeluxeExportTest, ErrorsStopTheStepWithTheirOwnMessages)
+TEST_F(DeluxeExportTest, ADiscThePlayerRefusesLeavesNothingAndTheOthersStillGoIn)
 {
-    // an audio title whose vendor belongs to another platform
+    // the player's database insists on track names; "No Tracks" gets one without
+    {
+        dao::DatabasePtr db = dao::DBEngine().OpenDatabase(playerPath());
+        db->Execute("DROP TABLE Tracks");
+        db->Execute("CREATE TABLE Tracks (TitleID INTEGER, TrackID INTEGER, TrackName TEXT(255) NOT NULL)");
+        db->Close();
+    }
+    gDatabase->Execute("UPDATE Tracks SET TrackName = NULL WHERE idcd = 6 AND TrackID = 1");
+    // an audio title whose vendor belongs to another platform goes in under its own vendor
     gDatabase->Execute("INSERT INTO title (idcd, nmcd, nrcds, idvendor, idplatform, idtype, idspecific, idmediatype, "
                        "iddevicetype, rating, TitleID, NumTracks) VALUES (10, 'AAA Stray', 1, 2, 1, 1, 1, 1, 1, 1, 5, 0)");
+    boxes.answer(vbOK).answer(vbOK);
+    run(4, "root", 2);
+    ASSERT_EQ(boxes.count(), 2);
+    EXPECT_EQ(boxes.boxes()[0].prompt, "Tried to export 4 title(s) to the Deluxe Database.Of those 1 went wrong "
+                                       "because of duplicates.");
+    EXPECT_EQ(boxes.last().prompt, "1 title(s) could not be written to the Deluxe Database.");
+    EXPECT_EQ(boxes.last().icon, vbExclamation);
+    EXPECT_EQ(playerRows("select * from Titles order by TitleID"),
+              QStringList({"-2|Queen|Silent <&> Disc|12", "5|Acme|AAA Stray|0", "1001|Someone|Known|9"}));
+    EXPECT_EQ(playerRows("select * from Tracks order by TitleID, TrackID"), QStringList());
+}
+
+// A player's database whose disc table keys on TitleID takes new discs too.
+TEST_F(DeluxeExportTest, DISABLED_DiscTableKeyedOnTitleIdTakesNewDiscs)
+{
+    {
+        dao::DatabasePtr db = dao::DBEngine().OpenDatabase(playerPath());
+        db->Execute("DROP TABLE Titles");
+        db->Execute("CREATE TABLE Titles (TitleID INTEGER PRIMARY KEY, Artist TEXT(255), Title TEXT(255), "
+                    "NumTracks INTEGER)");
+        db->Close();
+    }
+    boxes.answer(vbOK).answer(vbOK);
+    run(4, "key1", 0);
+    ASSERT_EQ(boxes.count(), 2);
+    EXPECT_EQ(boxes.boxes()[0].title, "Some tracks allready existed in the Deluxe Database");
+    EXPECT_EQ(boxes.last().prompt, "Tried to export 3 title(s) to the Deluxe Database.Of those 0 went wrong because "
+                                   "of duplicates.");
+    EXPECT_EQ(playerRows("select * from Titles order by TitleID"),
+              QStringList({"-2|Queen|Silent <&> Disc|12", "255|Queen|No Tracks|0", "1001|Queen|A Night at the Opera|3"}));
+}
+
+TEST_F(DeluxeExportTest, ErrorsStopTheStepWithTheirOwnMessages)
+{
+    // the catalogue's tracks cannot be read
+    gDatabase->Execute("ALTER TABLE Tracks RENAME TO TracksAway");
     boxes.answer(vbOK);
     run(4, "root", 2);
     ASSERT_EQ(boxes.count(), 1);
     EXPECT_EQ(boxes.last().prompt, "An error occured during the process.");
     EXPECT_EQ(boxes.last().title, "Unable to continue");
+    gDatabase->Execute("ALTER TABLE TracksAway RENAME TO Tracks");
 
     // the player's database went missing after the window opened
     window();

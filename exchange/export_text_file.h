@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+// A text file written line by line in the configured code page with CR LF
+// ends. The lines go to a new private file beside the target; Close puts it
+// in the target's place, so an existing file is replaced only by a complete
+// export. Abandon (and destroying the object while open) removes the new
+// file and leaves the target as it was.
+class ExportTextFile {
+public:
+    ExportTextFile() = default;
+    ~ExportTextFile();
+    ExportTextFile(const ExportTextFile&) = delete;
+    ExportTextFile& operator=(const ExportTextFile&) = delete;
+
+    // 75 when the target is a folder or read-only, 76 when its folder is
+    // missing, 70 when the folder cannot be written.
+    void Open(const QString& path);
+    void WriteLine(const QString& line = {});
+    void Close();
+    void Abandon();
+    bool IsOpen() const { return fd_ >= 0; }
+
+private:
+    void flush();
+    void discard();
+    QString path_;
+    QByteArray tempName_;
+    QString pending_;
+    int fd_ = -1;
+};
