@@ -645,7 +645,7 @@ TEST_F(DeluxeExportTest, ADiscThePlayerRefusesLeavesNothingAndTheOthersStillGoIn
 }
 
 // A player's database whose disc table keys on TitleID takes new discs too.
-TEST_F(DeluxeExportTest, DISABLED_DiscTableKeyedOnTitleIdTakesNewDiscs)
+TEST_F(DeluxeExportTest, DiscTableKeyedOnTitleIdTakesNewDiscs)
 {
     {
         dao::DatabasePtr db = dao::DBEngine().OpenDatabase(playerPath());

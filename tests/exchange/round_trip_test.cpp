@@ -277,7 +277,7 @@ TEST_F(TabRoundTripTest, EveryFieldComesBack)
 }
 
 // Waits for names holding NUL to reach the catalogue through bound values.
-TEST_F(TabRoundTripTest, DISABLED_NamesHoldingNulComeBack)
+TEST_F(TabRoundTripTest, NamesHoldingNulComeBack)
 {
     run(true);
 }
@@ -335,13 +335,13 @@ TEST_F(DeluxeRoundTripTest, ArtistTitleAndTracksComeBack)
 }
 
 // Waits for the Deluxe import to take a disc of 255 tracks.
-TEST_F(DeluxeRoundTripTest, DISABLED_DiscOf255TracksComesBack)
+TEST_F(DeluxeRoundTripTest, DiscOf255TracksComesBack)
 {
     run(isLongDisc);
 }
 
 // Waits for names holding NUL to reach the catalogue through bound values.
-TEST_F(DeluxeRoundTripTest, DISABLED_NamesHoldingNulComeBack)
+TEST_F(DeluxeRoundTripTest, NamesHoldingNulComeBack)
 {
     run(isNulCase);
 }
