@@ -183,7 +183,15 @@ void frmImport::ImportFromTabFile()
                 columns = tabline::SplitLine(line);
                 ++m_lTabTried;
                 bool added = false;
-                ImportTabFields(columns, rsTitles, rs, m_bWarn, added);
+                // A line's title and its tracks are stored together or not at all.
+                gDatabase->BeginTrans();
+                try {
+                    ImportTabFields(columns, rsTitles, rs, m_bWarn, added);
+                } catch (...) {
+                    ResumeNext([] { gDatabase->CommitTrans(); });
+                    throw;
+                }
+                gDatabase->CommitTrans();
                 if (!added)
                     ++m_lTabFailed;
             }
