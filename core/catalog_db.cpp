@@ -79,8 +79,9 @@ void InstallCatalogFile()
 
 namespace {
 
-// The signature the catalogue carried before start-up wrote the in-use one.
+// The signature and run mark the catalogue carried before start-up wrote its own.
 QByteArray signatureAtStart;
+QByteArray runMarkAtStart;
 
 } // namespace
 
@@ -89,13 +90,19 @@ void PrepareCatalogFile()
     if (GetAttr(gDatabasePath) != vbArchive)
         SetAttr(gDatabasePath, vbArchive);
     signatureAtStart.clear();
+    runMarkAtStart.clear();
     if (FileExists(gDatabasePath, AnyAttributes)) {
         signatureAtStart = ReadBytes(gDatabasePath, 4, 15);
-        // A file at rest was closed normally, which leaves no log: a log
-        // beside it came from another catalogue.
-        if (signatureAtStart == QByteArray("Standard Jet DF"))
+        // A file at rest was closed normally, which leaves no log; a log
+        // written by another run than the file's last came from another
+        // catalogue.
+        if (CatalogHasLogs(gDatabasePath)
+            && (signatureAtStart == QByteArray("Standard Jet DF") || !LogsBelongToCatalog(gDatabasePath)))
             SetAsideForeignLogs(gDatabasePath);
         SetJetSignature(gDatabasePath, SignatureInUse);
+        runMarkAtStart = CatalogRunMark(gDatabasePath);
+        if (!CatalogHasLogs(gDatabasePath))
+            MarkCatalogRun(gDatabasePath);
     }
 }
 
@@ -105,6 +112,8 @@ void OpenCatalog()
     try {
         OpenMainDatabase();
     } catch (const RtError& e) {
+        // A file that did not open keeps what it had.
+        ResumeNext([] { RestoreCatalogRunMark(gDatabasePath, runMarkAtStart); });
         if (e.number() != dao::err::CorruptDatabase)
             throw;
         if (signatureAtStart == QByteArray("Standard Jet DF"))

@@ -1,12 +1,15 @@
 #include "core/catalog_recovery.h"
 
 #include "core/startup_status.h"
+#include "platform/dao/file_header.h"
 #include "platform/runtime/dialogs.h"
 #include "platform/sys/files.h"
 
 #include <QFile>
 #include <QDir>
 #include <QFileInfo>
+#include <QRandomGenerator>
+#include <QSaveFile>
 
 #include <filesystem>
 #include <system_error>
@@ -22,6 +25,18 @@ bool renameFile(const QString& from, const QString& to)
     return !ec;
 }
 
+QString basePath(const QString& catalog)
+{
+    // SQLite names the logs after the file a link points at.
+    const QString canonical = QFileInfo(catalog).canonicalFilePath();
+    return canonical.isEmpty() ? catalog : canonical;
+}
+
+QString runRecordPath(const QString& catalog)
+{
+    return basePath(catalog) + QStringLiteral("-run");
+}
+
 QString freeNameFor(const QString& log)
 {
     QString aside = log + QStringLiteral(".stale");
@@ -34,10 +49,51 @@ QString freeNameFor(const QString& log)
 
 QStringList CatalogLogFiles(const QString& catalog)
 {
-    // SQLite names the logs after the file a link points at.
-    const QString canonical = QFileInfo(catalog).canonicalFilePath();
-    const QString base = canonical.isEmpty() ? catalog : canonical;
+    const QString base = basePath(catalog);
     return {base + QStringLiteral("-wal"), base + QStringLiteral("-shm"), base + QStringLiteral("-journal")};
+}
+
+bool CatalogHasLogs(const QString& catalog)
+{
+    for (const QString& log : CatalogLogFiles(catalog))
+        if (QFileInfo::exists(log))
+            return true;
+    return false;
+}
+
+QByteArray CatalogRunMark(const QString& catalog)
+{
+    return ReadBytes(catalog, dao::detail::RunMarkOffset, dao::detail::RunMarkLength);
+}
+
+void RestoreCatalogRunMark(const QString& catalog, const QByteArray& mark)
+{
+    if (mark.size() == dao::detail::RunMarkLength && CatalogRunMark(catalog) != mark)
+        WriteBytes(catalog, dao::detail::RunMarkOffset, mark);
+}
+
+bool LogsBelongToCatalog(const QString& catalog)
+{
+    const QByteArray mark = CatalogRunMark(catalog);
+    QFile record(runRecordPath(catalog));
+    if (!record.open(QIODevice::ReadOnly))
+        return mark == QByteArray(dao::detail::RunMarkLength, '\0');
+    return record.read(dao::detail::RunMarkLength + 1) == mark;
+}
+
+void MarkCatalogRun(const QString& catalog)
+{
+    QByteArray mark(dao::detail::RunMarkLength, '\0');
+    QRandomGenerator::system()->fillRange(reinterpret_cast<quint32*>(mark.data()), dao::detail::RunMarkLength / 4);
+    // The record first: with no log there, a stop between the two writes
+    // leaves nothing to judge.
+    QSaveFile record(runRecordPath(catalog));
+    if (!record.open(QIODevice::WriteOnly))
+        return;
+    record.write(mark);
+    if (!record.commit())
+        return;
+    WriteBytes(catalog, dao::detail::RunMarkOffset, mark);
 }
 
 bool SetAsideForeignLogs(const QString& catalog)

@@ -185,8 +185,11 @@ void Engine::CompactDatabase(const QString& src, const QString& dst, const QStri
         // The same password: the header page goes over as it is; another
         // one gets a verifier of its own.
         const bool sourceHasNone = CheckHeader(header, QString()) == HeaderState::Valid;
-        if (dstPassword != srcPassword || (sourceHasNone && !dstPassword.isEmpty()))
+        if (dstPassword != srcPassword || (sourceHasNone && !dstPassword.isEmpty())) {
+            const QByteArray mark = header.mid(RunMarkOffset, RunMarkLength);
             header = MakeHeader(dstPassword);
+            header.replace(RunMarkOffset, RunMarkLength, mark);
+        }
         std::memcpy(header.data() + SignatureOffset, SignatureInUse, SignatureLength);
         writeWhole(dst, 0, header, false);
     } catch (...) {

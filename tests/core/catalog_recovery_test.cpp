@@ -77,6 +77,8 @@ TEST_F(CatalogRecovery, ALogOfAnotherCatalogueIsSetAsideAndNamed)
     const Case cases[] = {
         {"catalogue removed: the template is installed", [&] { QFile::remove(catalogPath()); }, 0},
         {"catalogue replaced by a copy at rest", [&] { SetJetSignature(catalogPath(), SignatureAtRest); }, 3},
+        {"catalogue replaced by a copy in use, the old run's record left",
+         [&] { WriteBytes(catalogPath() + QStringLiteral("-run"), 0, QByteArray("0123456789abcdef")); }, 3},
     };
     fixture::MakeCatalog(templatePath());
     for (const Case& c : cases) {
@@ -108,15 +110,23 @@ TEST_F(CatalogRecovery, ALogOfAnotherCatalogueIsSetAsideAndNamed)
 // A crashed catalogue keeps its own log: it is applied, not set aside.
 TEST_F(CatalogRecovery, TheCataloguesOwnLogIsApplied)
 {
-    {
-        dao::DatabasePtr db = fixture::OpenCatalog(catalogPath());
-        db->Execute(QStringLiteral("INSERT INTO Tracks VALUES (1, 50, 'late')"));
-        QFile::copy(catalogPath(), app.file(QStringLiteral("crashed.cdb")));
-        QFile::copy(catalogPath() + QStringLiteral("-wal"), app.file(QStringLiteral("crashed.cdb-wal")));
+    const QStringList files = {QStringLiteral("data.cdb"), QStringLiteral("data.cdb-wal"), QStringLiteral("data.cdb-run")};
+    start();
+    ASSERT_FALSE(gAbortStartup);
+    gDatabase->Execute(QStringLiteral("INSERT INTO Tracks VALUES (1, 50, 'late')"));
+    // The files as a crash would leave them, taken while the program runs.
+    for (const QString& f : files)
+        ASSERT_TRUE(QFile::copy(app.file(f), app.file(QStringLiteral("crashed-") + f))) << f.toStdString();
+    gAbortStartup = true;
+    Forms::Get<frmMain>().SetMousePointer(vbArrow);
+    Forms::Unload<frmMain>();
+    for (Form* f : Forms::Loaded())
+        Forms::Unload(*f);
+    for (const QString& f : files) {
+        QFile::remove(app.file(f));
+        QFile::rename(app.file(QStringLiteral("crashed-") + f), app.file(f));
     }
-    QFile::remove(catalogPath());
-    QFile::rename(app.file(QStringLiteral("crashed.cdb")), catalogPath());
-    QFile::rename(app.file(QStringLiteral("crashed.cdb-wal")), catalogPath() + QStringLiteral("-wal"));
+    ResetSharedState();
 
     start();
     ASSERT_FALSE(gAbortStartup);
