@@ -210,8 +210,12 @@ TEST(Compaction, ANewPasswordOnTheDestinationReplacesTheOldOne)
 {
     TestDb t;
     t.db->Close();
+    // The mark of the file's last run goes over with the file.
+    const QByteArray mark("run mark 16 byte");
+    WriteBytes(t.path, 112, mark);
     const QString dst = t.folder.file(QStringLiteral("new.cdb"));
     DBEngine().CompactDatabase(t.path, dst, dbLangGeneral + QStringLiteral(";pwd=fresh"), 0, t.connect());
+    EXPECT_EQ(bytesOf(dst).mid(112, 16), mark);
     EXPECT_EQ(EngineErrorOf([&] { DBEngine().OpenDatabase(dst, true, false, t.connect()); }), err::NotValidPassword);
     EXPECT_NO_THROW(DBEngine().OpenDatabase(dst, true, false, QStringLiteral(";pwd=fresh")));
 }
