@@ -139,7 +139,14 @@ protected:
         p.kill();   // SIGKILL
         p.waitForFinished(20000);
         lines << readLines(p, pending);   // what was written before the kill
-        lines << QStringLiteral("killed after %1 ms").arg(delay);
+        const qsizetype done = std::count_if(lines.begin(), lines.end(),
+                                             [](const QString& l) { return l.startsWith(QLatin1String("done")); });
+        lines << QStringLiteral("killed after %1 ms, %2 start-up, %3 successes")
+                     .arg(delay)
+                     .arg(lines.contains(QStringLiteral("started")) ? QStringLiteral("after") : QStringLiteral("during"))
+                     .arg(done);
+        std::printf("%s\n", lines.last().toUtf8().constData());
+        std::fflush(stdout);
         return lines;
     }
 
@@ -334,10 +341,28 @@ TEST_F(CrashTest, KilledDuringTheLabelUpgradeAtStartUp)
     narrow.labelSize = 20;
     const QString old = home.file(QStringLiteral("old.cdb"));
     makeCollection(old, narrow);
+    // How long a start with the upgrade takes here: the kills fall inside it.
+    ASSERT_TRUE(QFile::copy(old, catalog()));
+    int startUp = 0;
+    {
+        QProcess p;
+        QElapsedTimer clock;
+        clock.start();
+        startDriver(p, {QStringLiteral("idle")});
+        QByteArray pending;
+        while (p.state() == QProcess::Running && !readLines(p, pending).contains(QStringLiteral("started"))
+               && clock.elapsed() < 120000)
+            p.waitForReadyRead(5);
+        startUp = int(clock.elapsed());
+        p.kill();
+        p.waitForFinished(20000);
+    }
     for (int round = 0; round < killsPerScenario(); ++round) {
-        QFile::remove(catalog());
+        // A fresh old catalogue, without what the last run left beside the one before.
+        for (const char* f : {"data.cdb", "data.cdb-wal", "data.cdb-shm", "data.cdb-journal", "data.cdb-run"})
+            QFile::remove(app.file(QLatin1String(f)));
         ASSERT_TRUE(QFile::copy(old, catalog()));
-        const QStringList lines = runAndKill({QStringLiteral("idle")}, 2500, true);
+        const QStringList lines = runAndKill({QStringLiteral("idle")}, startUp, true);
         const auto titles = checkRun(QStringLiteral("round %1, seed %2: %3").arg(round).arg(seed).arg(lines.last()));
         expectBaseTitles(titles, true);
         if (HasFailure())
