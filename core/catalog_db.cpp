@@ -1,5 +1,6 @@
 #include "core/catalog_db.h"
 
+#include "core/catalog_recovery.h"
 #include "core/shared_state.h"
 #include "core/startup_status.h"
 #include "platform/dao/dao.h"
@@ -11,6 +12,7 @@
 #include "platform/sys/settings.h"
 
 #include <QDir>
+#include <QFileInfo>
 
 #include <filesystem>
 #include <system_error>
@@ -39,11 +41,15 @@ void InstallCatalogFile()
 {
     gDatabasePath = CatalogFilePath();
     const QString templatePath = CatalogTemplatePath();
-    if (!FileExists(gDatabasePath, AnyAttributes)) {
+    if (!FileExists(gDatabasePath, AnyAttributes) && RestoreCompactedCatalog(CompactionFilePath(), gDatabasePath)) {
+        // The logs beside the path were the removed catalogue's.
+        SetAsideForeignLogs(gDatabasePath);
+    } else if (!FileExists(gDatabasePath, AnyAttributes)) {
         ShowStartupStatusAndYield(QStringLiteral("Initializing database"));
         if (!FileExists(templatePath, AnyAttributes))
             raiseOwn(ErrTemplateMissing, QStringLiteral("Database could not be installed, because the file ")
                                              + templatePath + QStringLiteral(" is missing."));
+        SetAsideForeignLogs(gDatabasePath);
         FileCopy(templatePath, gDatabasePath);
         if (!FileExists(gDatabasePath, AnyAttributes))
             raiseOwn(ErrInstallFailed,
@@ -71,18 +77,52 @@ void InstallCatalogFile()
     }
 }
 
+namespace {
+
+// The signature and run mark the catalogue carried before start-up wrote its own.
+QByteArray signatureAtStart;
+QByteArray runMarkAtStart;
+
+} // namespace
+
 void PrepareCatalogFile()
 {
     if (GetAttr(gDatabasePath) != vbArchive)
         SetAttr(gDatabasePath, vbArchive);
-    if (FileExists(gDatabasePath, AnyAttributes))
+    signatureAtStart.clear();
+    runMarkAtStart.clear();
+    if (FileExists(gDatabasePath, AnyAttributes)) {
+        signatureAtStart = ReadBytes(gDatabasePath, 4, 15);
+        // A file at rest was closed normally, which leaves no log; a log
+        // written by another run than the file's last came from another
+        // catalogue.
+        if (CatalogHasLogs(gDatabasePath)
+            && (signatureAtStart == QByteArray("Standard Jet DF") || !LogsBelongToCatalog(gDatabasePath)))
+            SetAsideForeignLogs(gDatabasePath);
         SetJetSignature(gDatabasePath, SignatureInUse);
+        runMarkAtStart = CatalogRunMark(gDatabasePath);
+        if (!CatalogHasLogs(gDatabasePath))
+            MarkCatalogRun(gDatabasePath);
+    }
 }
 
 void OpenCatalog()
 {
     gDatabasePassword = settings::DatabasePassword();
-    OpenMainDatabase();
+    try {
+        OpenMainDatabase();
+    } catch (const RtError& e) {
+        // A file that did not open keeps what it had.
+        ResumeNext([] { RestoreCatalogRunMark(gDatabasePath, runMarkAtStart); });
+        if (e.number() != dao::err::CorruptDatabase)
+            throw;
+        if (signatureAtStart == QByteArray("Standard Jet DF"))
+            ResumeNext([] { SetJetSignature(gDatabasePath, SignatureAtRest); });
+        raiseOwn(ErrCatalogDamaged, QStringLiteral("The database ") + gDatabasePath
+                                        + QStringLiteral(" is damaged. Corvale has left it as it is; please restore "
+                                                         "it from a backup copy."));
+    }
+    FinishLabelWidening();
 }
 
 void SetJetSignature(const QString& path, int32_t mode)
@@ -152,6 +192,62 @@ void WidenTitleColumn(const QString& column, int16_t size)
     }
 }
 
+namespace {
+
+QStringList titleColumns()
+{
+    dao::RecordsetPtr rs = gDatabase->OpenRecordset(QStringLiteral("select * from title where idcd = 0"),
+                                                    dao::dbOpenSnapshot);
+    QStringList names;
+    for (int i = 0; i < rs->FieldCount(); ++i)
+        names << rs->Fields(i).Name().toLower();
+    rs->Close();
+    return names;
+}
+
+int titleColumnSize(const QString& column)
+{
+    dao::RecordsetPtr rs = gDatabase->OpenRecordset(QStringLiteral("select ") + column
+                                                        + QStringLiteral(" from title where idcd = 0"),
+                                                    dao::dbOpenSnapshot);
+    const int size = rs->Fields(column).Size();
+    rs->Close();
+    return size;
+}
+
+} // namespace
+
+void FinishLabelWidening()
+{
+    const QStringList columns = titleColumns();
+    if (!columns.contains(QStringLiteral("templabel")))
+        return;
+    ShowStartupStatus(QStringLiteral("Updating Database to new structure"));
+    const QString n = QString::number(titleColumnSize(QStringLiteral("templabel")));
+    const QString add = QStringLiteral("ALTER TABLE title ADD COLUMN label TEXT (") + n + QStringLiteral(")");
+    const QString fill = QStringLiteral("UPDATE title SET label = templabel");
+    const QString drop = QStringLiteral("ALTER TABLE title DROP COLUMN templabel");
+    QStringList steps;
+    if (!columns.contains(QStringLiteral("label")))
+        steps = {add, fill, drop};
+    else if (titleColumnSize(QStringLiteral("label")) == n.toInt())
+        steps = {fill, drop};
+    else
+        // The old column is still whole and templabel may not hold its
+        // values yet: the widening goes on from its second step.
+        steps = {QStringLiteral("UPDATE title SET templabel = label"), QStringLiteral("ALTER TABLE title DROP COLUMN label"),
+                 add, fill, drop};
+    gDatabase->BeginTrans();
+    try {
+        for (const QString& step : steps)
+            gDatabase->Execute(step);
+        gDatabase->CommitTrans();
+    } catch (...) {
+        ResumeNext([] { gDatabase->Rollback(); });
+        throw;
+    }
+}
+
 QString CompactDatabaseFile(const QString& source, const QString& dest, const QString& password)
 {
     QString result;
@@ -166,6 +262,19 @@ QString CompactDatabaseFile(const QString& source, const QString& dest, const QS
             result += QString::number(err.Number) + QLatin1Char('|') + err.Description + QLatin1Char('\t');
     }
     return result;
+}
+
+QString CatalogRealPath()
+{
+    const QString real = QFileInfo(gDatabasePath).canonicalFilePath();
+    return real.isEmpty() ? gDatabasePath : real;
+}
+
+QString CompactionFilePathFor(const QString& realCatalog)
+{
+    if (realCatalog == gDatabasePath)
+        return CompactionFilePath();
+    return AddBackslash(QFileInfo(realCatalog).absolutePath()) + QFileInfo(CompactionFilePath()).fileName();
 }
 
 void ReplaceWithCompacted(const QString& compacted, const QString& catalog)

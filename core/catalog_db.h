@@ -17,24 +17,34 @@ constexpr int ErrTemplateMissing = 1309;
 constexpr int ErrInstallFailed = 1310;
 constexpr int ErrCatalogMissing = 1312;
 constexpr int ErrCatalogInaccessible = 1313;
+constexpr int ErrCatalogDamaged = 1314;
 
 // The catalogue's and the template's paths in the program's directory.
 QString CatalogFilePath();
 QString CatalogTemplatePath();
 QString CompactionFilePath();
 
-// Start-up's file phase: sets gDatabasePath; installs the catalogue from the
-// template when it is missing; asks to make a hidden or read-only catalogue
+// Start-up's file phase: sets gDatabasePath; when the catalogue is missing,
+// puts back the compacted copy an interrupted compaction left, or else
+// installs it from the template; sets aside a log that belongs to no
+// catalogue in place; asks to make a hidden or read-only catalogue
 // accessible; raises 1309, 1310, 1312 or 1313 (source: the executable's
 // name) when the file cannot be used.
 void InstallCatalogFile();
 
 // Start-up's connect step: the file's attributes become archive alone and
-// it gets the in-use signature.
+// it gets the in-use signature. A log beside a file at rest was left by
+// another catalogue: it is set aside, never applied.
 void PrepareCatalogFile();
 
-// Start-up's open step: gDatabasePassword from the setting, then OpenMainDatabase.
+// Start-up's open step: gDatabasePassword from the setting, then
+// OpenMainDatabase, then the end of a label widening left half done. A
+// damaged catalogue raises 1314 and keeps the signature it had.
 void OpenCatalog();
+
+// Finishes a widening of the label column that stopped after its third or
+// fifth step; a failure leaves templabel and is raised.
+void FinishLabelWidening();
 
 // Writes the signature at bytes 4 to 18: mode 1 "Standard Jet DF", 2
 // "Standard Jet DB". Only a file that already carries one of the two is
@@ -56,6 +66,11 @@ void WidenTitleColumn(const QString& column, int16_t size);
 // same password. Returns "" on success, else each engine error as
 // number "|" description TAB.
 QString CompactDatabaseFile(const QString& source, const QString& dest, const QString& password);
+
+// The compaction of the main catalogue: the file a link points at, and the
+// compaction file beside it.
+QString CatalogRealPath();
+QString CompactionFilePathFor(const QString& realCatalog);
 
 // Puts the compacted file in the catalogue's place in one step, so that
 // there is never a moment without a catalogue file.

@@ -1,6 +1,7 @@
 #include "core/progress_window.h"
 
 #include "core/catalog_db.h"
+#include "core/catalog_recovery.h"
 #include "core/shared_state.h"
 #include "platform/runtime/dialogs.h"
 #include "platform/runtime/error.h"
@@ -93,12 +94,18 @@ void CompactMainDatabase(bool bReopen, const QString& sFilter, const QString& sS
         if (gDatabase && gDatabase->IsOpen())
             gDatabase->Close();
         gDatabase.reset();
-        const QString compacted = CompactionFilePath();
-        const QString result = CompactDatabaseFile(gDatabasePath, compacted, gDatabasePassword);
+        // Through a link: compact beside the file it points at and replace
+        // that file, so the link stays.
+        const QString catalog = CatalogRealPath();
+        const QString compacted = CompactionFilePathFor(catalog);
+        // The catalogue opened, so a compaction file an earlier run left is
+        // superseded by the one made now.
+        RemoveStaleCompaction(compacted);
+        const QString result = CompactDatabaseFile(catalog, compacted, gDatabasePassword);
         if (!result.isEmpty())
             MsgBox(result, vbCritical, QStringLiteral("Error compacting database"));
         else if (FileExists(compacted))
-            ReplaceWithCompacted(compacted, gDatabasePath);
+            ReplaceWithCompacted(compacted, catalog);
     });
     if (!bReopen)
         return;

@@ -60,11 +60,19 @@ Connection::Connection(const QString& path, int lockedFd, const Options& options
     }
     sqlite3_extended_result_codes(db_, 1);
     RegisterTextRules(db_);
+    bool damaged = false;
     try {
         run(QStringLiteral("PRAGMA mmap_size = 0"), SrcEngine);
         run(QStringLiteral("PRAGMA foreign_keys = ON"), SrcEngine);
         if (options.exclusive) {
             run(QStringLiteral("PRAGMA locking_mode = EXCLUSIVE"), SrcEngine);
+            // SQLite's own verdict on the pages, a log left by a crash
+            // applied, before anything is written to the file.
+            damaged = !pagesAreSound();
+        }
+        if (!options.exclusive) {
+            sqlite3_busy_timeout(db_, 2000);
+        } else if (!damaged) {
             if (!options.readOnly && options.fastWrites)
                 run(QStringLiteral("PRAGMA journal_mode = WAL"), SrcEngine);
             run(QStringLiteral("PRAGMA synchronous = NORMAL"), SrcEngine);
@@ -73,11 +81,10 @@ Connection::Connection(const QString& path, int lockedFd, const Options& options
                 run(QStringLiteral("BEGIN EXCLUSIVE"), SrcEngine);
                 run(QStringLiteral("COMMIT"), SrcEngine);
             }
-        } else {
-            sqlite3_busy_timeout(db_, 2000);
         }
         // Reading the schema proves the file is a database at all.
-        run(QStringLiteral("SELECT count(*) FROM sqlite_master"), SrcEngine);
+        if (!damaged)
+            run(QStringLiteral("SELECT count(*) FROM sqlite_master"), SrcEngine);
     } catch (const RtError& e) {
         close();
         if (e.number() == err::CorruptDatabase || e.number() == err::ReservedError || e.number() == err::DiskError)
@@ -86,6 +93,29 @@ Connection::Connection(const QString& path, int lockedFd, const Options& options
             Fail(err::FileInUse, SrcEngine, path);
         throw;
     }
+    if (damaged) {
+        // Leave the file and its log exactly as they are.
+        sqlite3_db_config(db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+        options_.fastWrites = false;
+        close();
+        Fail(err::CorruptDatabase, SrcEngine, path);
+    }
+}
+
+bool Connection::pagesAreSound()
+{
+    sqlite3_stmt* stmt = nullptr;
+    int rc = sqlite3_prepare_v2(db_, "PRAGMA quick_check(1)", -1, &stmt, nullptr);
+    if (rc == SQLITE_OK)
+        rc = sqlite3_step(stmt);
+    QString verdict;
+    if (rc == SQLITE_ROW)
+        verdict = columnText(stmt, 0);
+    sqlite3_finalize(stmt);
+    // A file SQLite cannot read at all is refused as before, by its error.
+    if (rc != SQLITE_ROW)
+        FailSqlite(db_, rc, SrcEngine);
+    return verdict == QLatin1String("ok");
 }
 
 Connection::~Connection()

@@ -87,6 +87,7 @@ public:
     int recordsAffected = 0;
 
 private:
+    bool pagesAreSound();
     void finalizePool();
 
     sqlite3* db_ = nullptr;

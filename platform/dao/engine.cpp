@@ -50,9 +50,10 @@ quint32 bigEndian(const QByteArray& b, int at, int bytes)
     return v;
 }
 
-// The SQLite part behind the header: empty, or a database header whose page
-// count the file can hold.
-bool databasePartLooksWhole(int fd, qint64 fileSize)
+// The SQLite part behind the header: empty, or something with a database
+// header. Whether the pages are all there is SQLite's to say: after a crash
+// in a checkpoint the header may count pages that are still only in the log.
+bool databasePartLooksLikeOne(int fd, qint64 fileSize)
 {
     if (fileSize == HeaderSize)
         return true;
@@ -64,12 +65,7 @@ bool databasePartLooksWhole(int fd, qint64 fileSize)
         pageSize = 65536;
     if (pageSize < 512 || (pageSize & (pageSize - 1)))
         return false;
-    const quint32 pages = bigEndian(h, 28, 4);
-    const bool countValid = bigEndian(h, 24, 4) == bigEndian(h, 92, 4) && pages > 0;
-    const qint64 body = fileSize - HeaderSize;
-    if (countValid && body < qint64(pageSize) * pages)
-        return false;
-    return body >= qint64(pageSize);
+    return fileSize - HeaderSize >= qint64(pageSize);
 }
 
 // Opens and locks the file and checks its header; returns the locked descriptor.
@@ -93,7 +89,7 @@ int openChecked(const QString& path, bool exclusive, bool readOnly, const QStrin
     ::fstat(f.fd, &st);
     const QByteArray page = readAt(f.fd, 0, HeaderSize);
     const HeaderState state = CheckHeader(page, password);
-    if (state == HeaderState::NotThisFormat || !databasePartLooksWhole(f.fd, st.st_size))
+    if (state == HeaderState::NotThisFormat || !databasePartLooksLikeOne(f.fd, st.st_size))
         Fail(err::UnrecognizedFormat, SrcEngine, path);
     if (state == HeaderState::WrongPassword)
         Fail(err::NotValidPassword, SrcEngine);
@@ -108,6 +104,11 @@ DatabasePtr makeDatabase(const QString& name, int fd, const Connection::Options&
     return std::make_shared<Database>(std::move(impl));
 }
 
+[[noreturn]] void failWrite(int error)
+{
+    Fail(error == ENOSPC || error == EDQUOT ? err::DiskFull : err::DiskError, SrcEngine);
+}
+
 void writeWhole(const QString& path, qint64 offset, const QByteArray& bytes, bool create)
 {
     const QByteArray native = QFile::encodeName(path);
@@ -119,7 +120,7 @@ void writeWhole(const QString& path, qint64 offset, const QByteArray& bytes, boo
     while (done < bytes.size()) {
         const ssize_t w = ::pwrite(f.fd, bytes.constData() + done, size_t(bytes.size() - done), off_t(offset + done));
         if (w <= 0)
-            Fail(err::DiskFull, SrcEngine);
+            failWrite(w < 0 ? errno : ENOSPC);
         done += w;
     }
     if (::fsync(f.fd) != 0)
@@ -184,8 +185,11 @@ void Engine::CompactDatabase(const QString& src, const QString& dst, const QStri
         // The same password: the header page goes over as it is; another
         // one gets a verifier of its own.
         const bool sourceHasNone = CheckHeader(header, QString()) == HeaderState::Valid;
-        if (dstPassword != srcPassword || (sourceHasNone && !dstPassword.isEmpty()))
+        if (dstPassword != srcPassword || (sourceHasNone && !dstPassword.isEmpty())) {
+            const QByteArray mark = header.mid(RunMarkOffset, RunMarkLength);
             header = MakeHeader(dstPassword);
+            header.replace(RunMarkOffset, RunMarkLength, mark);
+        }
         std::memcpy(header.data() + SignatureOffset, SignatureInUse, SignatureLength);
         writeWhole(dst, 0, header, false);
     } catch (...) {

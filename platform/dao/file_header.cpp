@@ -29,6 +29,9 @@ constexpr quint32 KindNone = 0;
 constexpr quint32 KindPbkdf2Sha256 = 1;
 // Enough to make guessing slow, little enough that opening stays quick.
 constexpr quint32 DefaultIterations = 100000;
+// More than this comes from a damaged or crafted file, never from the program,
+// and would hold the open for many seconds.
+constexpr quint32 MaxIterations = 2 * DefaultIterations;
 
 QByteArray derive(const QString& password, const QByteArray& salt, quint32 iterations)
 {
@@ -103,7 +106,7 @@ HeaderState CheckHeader(const QByteArray& page, const QString& password)
     if (kind != KindPbkdf2Sha256)
         return HeaderState::NotThisFormat;
     const quint32 iterations = readU32(page, IterationsOffset);
-    if (iterations == 0 || iterations > 10000000)
+    if (iterations == 0 || iterations > MaxIterations)
         return HeaderState::NotThisFormat;
     if (password.isEmpty())
         return HeaderState::WrongPassword;

@@ -13,6 +13,10 @@ constexpr int SignatureOffset = 4;
 constexpr int SignatureLength = 15;
 inline constexpr char SignatureInUse[] = "Standard Jet DB";
 inline constexpr char SignatureAtRest[] = "Standard Jet DF";
+// The mark of the run that last opened the file, which the program also
+// keeps beside the file's log; the engine only carries it over.
+constexpr int RunMarkOffset = 112;
+constexpr int RunMarkLength = 16;
 
 // A fresh header carrying the in-use signature and a salted verifier of the
 // password (none for an empty password).

@@ -127,10 +127,30 @@ TEST_F(ProgressWindow, WithoutReopeningTheCatalogueStaysClosed)
     EXPECT_EQ(titleCount(), 2);
 }
 
-TEST_F(ProgressWindow, ALeftOverCompactionFileLeavesTheCatalogueAsItWas)
+// The catalogue opened, so what an interrupted compaction left is
+// superseded by the compaction made now.
+TEST_F(ProgressWindow, ALeftOverCompactionFileIsSupersededByTheNewOne)
 {
     const auto inode = fileId(gDatabasePath);
     WriteBytes(CompactionFilePath(), 0, QByteArray("left over"));
+    WriteBytes(CompactionFilePath() + QStringLiteral("-journal"), 0, QByteArray("its journal"));
+
+    runAction(ActionCompactDatabase, true);
+
+    EXPECT_EQ(boxes.count(), 0);
+    EXPECT_FALSE(QFile::exists(CompactionFilePath()));
+    EXPECT_FALSE(QFile::exists(CompactionFilePath() + QStringLiteral("-journal")));
+    EXPECT_NE(fileId(gDatabasePath), inode);  // replaced by the compacted copy
+    ASSERT_TRUE(gDatabase && gDatabase->IsOpen());
+    EXPECT_EQ(titleCount(), 2);
+}
+
+// What cannot be cleared away is still the engine's error, shown in the box.
+TEST_F(ProgressWindow, ACompactionPlaceThatCannotBeClearedLeavesTheCatalogueAsItWas)
+{
+    const auto inode = fileId(gDatabasePath);
+    MkDir(CompactionFilePath());
+    WriteBytes(CompactionFilePath() + QStringLiteral("/inside"), 0, QByteArray("x"));
     boxes.answer(vbOK);
 
     runAction(ActionCompactDatabase, true);
@@ -139,7 +159,7 @@ TEST_F(ProgressWindow, ALeftOverCompactionFileLeavesTheCatalogueAsItWas)
     EXPECT_EQ(boxes.last().title, QStringLiteral("Error compacting database"));
     EXPECT_EQ(boxes.last().icon, vbCritical);
     EXPECT_EQ(boxes.last().prompt, QStringLiteral("3204|Database already exists.\t"));
-    EXPECT_EQ(fixture::FileBytes(CompactionFilePath()), QByteArray("left over"));
+    EXPECT_TRUE(QFile::exists(CompactionFilePath() + QStringLiteral("/inside")));
     ASSERT_TRUE(gDatabase && gDatabase->IsOpen());  // reopened uncompacted
     EXPECT_EQ(titleCount(), 2);
     EXPECT_EQ(fileId(gDatabasePath), inode);  // never replaced

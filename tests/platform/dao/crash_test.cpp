@@ -2,10 +2,15 @@
 // opener finds every committed row and nothing of the uncommitted work.
 
 #include "dao_test_db.h"
+#include "support/integrity_check.h"
 
 #include <gtest/gtest.h>
 
+#include <QFile>
 #include <QFileInfo>
+
+#include <random>
+#include <vector>
 
 #include <sys/wait.h>
 #include <unistd.h>
@@ -60,3 +65,130 @@ TEST(CrashSafety, CommittedRowsSurviveAProgramThatDiesWithoutClosing)
 }
 
 } // namespace
+
+namespace {
+
+QByteArray fileBytes(const QString& path)
+{
+    QFile f(path);
+    f.open(QIODevice::ReadOnly);
+    return f.readAll();
+}
+
+void writeAt(const QString& path, qint64 offset, const QByteArray& bytes)
+{
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(f.seek(offset));
+    ASSERT_EQ(f.write(bytes), bytes.size());
+}
+
+quint32 bigEndian32(const QByteArray& b, qint64 at)
+{
+    quint32 v = 0;
+    for (int i = 0; i < 4; ++i)
+        v = (v << 8) | quint8(b[at + i]);
+    return v;
+}
+
+// A child adds rows, commits and dies: every committed page is in the log only.
+void commitInChildAndDie(const TestDb& t, int rows)
+{
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        int code = 1;
+        dao::DatabasePtr db;
+        try {
+            db = dao::DBEngine().OpenDatabase(t.path, true, false, t.connect());
+            db->BeginTrans();
+            for (int i = 0; i < rows; ++i)
+                db->Execute(QStringLiteral("INSERT INTO item (name, note) VALUES ('late', ?)"),
+                            dao::Params{Variant(QString(300, QLatin1Char('n')))});
+            db->CommitTrans();
+            code = 0;
+        } catch (...) {
+        }
+        _exit(code);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    ASSERT_EQ(WEXITSTATUS(status), 0);
+}
+
+} // namespace
+
+// A crash in the middle of a checkpoint: the newest first page, counting
+// pages the file does not have yet, is already in the file; the rest is in
+// the log. SQLite reads the pair whole, so the engine must open it.
+TEST(CrashSafety, CatalogueKilledDuringACheckpointOpensWithEveryCommittedRow)
+{
+    TestDb t;
+    t.addItems(5);
+    t.db->Close();
+    commitInChildAndDie(t, 400);
+
+    const QString wal = t.path + QStringLiteral("-wal");
+    const QByteArray log = fileBytes(wal);
+    ASSERT_GT(log.size(), 32);
+    const quint32 pageSize = bigEndian32(log, 8);
+    qint64 newestFirstPage = -1;
+    for (qint64 at = 32; at + 24 + qint64(pageSize) <= log.size(); at += 24 + pageSize)
+        if (bigEndian32(log, at) == 1)
+            newestFirstPage = at + 24;
+    ASSERT_GE(newestFirstPage, 0);
+    const QByteArray firstPage = log.mid(newestFirstPage, int(pageSize));
+    writeAt(t.path, 4096, firstPage);
+    ASSERT_LT(QFileInfo(t.path).size() - 4096, qint64(pageSize) * bigEndian32(firstPage, 28));
+
+    dao::DatabasePtr db = dao::DBEngine().OpenDatabase(t.path, true, false, t.connect());
+    EXPECT_EQ(CountItems(*db), 405);
+    db->Close();
+    EXPECT_EQ(IntegrityCheck(t.path), QStringLiteral("ok"));
+    EXPECT_FALSE(QFileInfo::exists(t.path + QStringLiteral("-wal")));
+}
+
+// Pages with random bytes: the open and the compaction name the damage and
+// leave the file as it is.
+TEST(CrashSafety, DamagedPagesAreRefusedAsDamagedAndLeftAlone)
+{
+    struct Case {
+        const char* what;
+        std::vector<int> pages;   // SQLite pages, 1 is the first
+    };
+    const Case cases[] = {
+        {"one leaf page", {12}},
+        {"two pages apart", {5, 30}},
+        {"four pages in a row", {20, 21, 22, 23}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TestDb t;
+        t.addItems(3000);
+        t.db->Close();
+        t.db.reset();
+        std::mt19937 random(7);
+        for (int page : c.pages) {
+            QByteArray noise(4096, '\0');
+            for (char& b : noise)
+                b = char(random());
+            writeAt(t.path, 4096 + qint64(page - 1) * 4096, noise);
+        }
+        const QByteArray damaged = fileBytes(t.path);
+        try {
+            dao::DBEngine().OpenDatabase(t.path, true, false, t.connect());
+            ADD_FAILURE() << "opened";
+        } catch (const RtError& e) {
+            EXPECT_EQ(e.number(), dao::err::CorruptDatabase);
+        }
+        const QString dst = t.folder.file(QStringLiteral("data.compacted"));
+        EXPECT_EQ(EngineErrorOf([&] {
+                      dao::DBEngine().CompactDatabase(t.path, dst, dao::dbLangGeneral + t.connect(), 0, t.connect());
+                  }),
+                  dao::err::CorruptDatabase);
+        EXPECT_FALSE(QFileInfo::exists(dst));
+        EXPECT_EQ(fileBytes(t.path), damaged);
+        EXPECT_FALSE(QFileInfo::exists(t.path + QStringLiteral("-wal")));
+    }
+}

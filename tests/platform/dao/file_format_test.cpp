@@ -69,6 +69,9 @@ TEST(FileFormat, OpenRefusesWhatIsNotAUsableCatalogue)
     QByteArray noHeader = good.mid(4096);   // a plain SQLite file
     QByteArray garbage(20000, 'x');
     garbage.replace(4, 15, "Standard Jet DB");
+    // Ten million key rounds, which the program never writes.
+    QByteArray slowKey = good;
+    slowKey.replace(44, 4, QByteArray("\x80\x96\x98\x00", 4));
 
     struct Case {
         const char* what;
@@ -84,6 +87,7 @@ TEST(FileFormat, OpenRefusesWhatIsNotAUsableCatalogue)
         {"truncated database", good.left(good.size() - 4096), "secret", err::UnrecognizedFormat},
         {"garbage after a signature", garbage, "secret", err::UnrecognizedFormat},
         {"empty file", QByteArray(), "secret", err::UnrecognizedFormat},
+        {"key rounds far beyond the program's own", slowKey, "secret", err::UnrecognizedFormat},
         {"wrong password", good, "Secret", err::NotValidPassword},
         {"no password", good, "", err::NotValidPassword},
     };
@@ -206,8 +210,12 @@ TEST(Compaction, ANewPasswordOnTheDestinationReplacesTheOldOne)
 {
     TestDb t;
     t.db->Close();
+    // The mark of the file's last run goes over with the file.
+    const QByteArray mark("run mark 16 byte");
+    WriteBytes(t.path, 112, mark);
     const QString dst = t.folder.file(QStringLiteral("new.cdb"));
     DBEngine().CompactDatabase(t.path, dst, dbLangGeneral + QStringLiteral(";pwd=fresh"), 0, t.connect());
+    EXPECT_EQ(bytesOf(dst).mid(112, 16), mark);
     EXPECT_EQ(EngineErrorOf([&] { DBEngine().OpenDatabase(dst, true, false, t.connect()); }), err::NotValidPassword);
     EXPECT_NO_THROW(DBEngine().OpenDatabase(dst, true, false, QStringLiteral(";pwd=fresh")));
 }

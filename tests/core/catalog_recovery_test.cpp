@@ -1,0 +1,283 @@
+// Start-up and exit on catalogue files that a crash, a removed or replaced
+// catalogue, a link or an older program left: the user's titles are never
+// stranded, a log is laid only over its own catalogue, and damage is named.
+
+#include "program_under_test.h"
+
+#include "core/catalog_db.h"
+#include "platform/sys/files.h"
+#include "support/integrity_check.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+#include <random>
+
+namespace {
+
+using program::ProgramTest;
+
+class CatalogRecovery : public ProgramTest {
+protected:
+    QString templatePath() const { return app.file(QStringLiteral("data.dll")); }
+
+    void remakeCollection()
+    {
+        QFile::remove(catalogPath());
+        fixture::MakeCatalog(catalogPath());
+        dao::DatabasePtr db = fixture::OpenCatalog(catalogPath());
+        program::AddCollection(*db);
+        db->Close();
+    }
+
+    int titleCount()
+    {
+        dao::RecordsetPtr rs = gDatabase->OpenRecordset(QStringLiteral("select count(*) from title"));
+        return CLng(rs->Fields(0));
+    }
+
+    // A normal exit; afterwards the file is whole and at rest.
+    void exitAndCheck(const QString& file)
+    {
+        frmMain& main = Forms::Get<frmMain>();
+        main.SetMousePointer(vbArrow);
+        EXPECT_TRUE(Forms::Unload(main));
+        EXPECT_EQ(ReadBytes(file, 4, 15), QByteArray("Standard Jet DF"));
+        EXPECT_FALSE(QFileInfo::exists(compactionPath()));
+        for (const char* log : {"-wal", "-shm", "-journal"})
+            EXPECT_FALSE(QFileInfo::exists(file + QLatin1String(log))) << log;
+        EXPECT_EQ(IntegrityCheck(file), QStringLiteral("ok"));
+    }
+
+    // The log of another catalogue, taken while that one was open and written.
+    QByteArray foreignLog()
+    {
+        TempFolder other;
+        const QString path = other.file(QStringLiteral("other.cdb"));
+        fixture::MakeCatalog(path);
+        dao::DatabasePtr db = fixture::OpenCatalog(path);
+        fixture::AddSampleTitles(*db);
+        for (int i = 0; i < 200; ++i)
+            db->Execute(QStringLiteral("INSERT INTO Tracks VALUES (1, %1, 'foreign')").arg(i + 10));
+        return fixture::FileBytes(path + QStringLiteral("-wal"));
+    }
+};
+
+// A log beside a catalogue that is not the one it was written for is moved
+// aside, never replayed, and the user is told.
+TEST_F(CatalogRecovery, ALogOfAnotherCatalogueIsSetAsideAndNamed)
+{
+    const QByteArray log = foreignLog();
+    ASSERT_GT(log.size(), 0);
+    struct Case {
+        const char* what;
+        std::function<void()> arrange;
+        int titles;
+    };
+    const Case cases[] = {
+        {"catalogue removed: the template is installed", [&] { QFile::remove(catalogPath()); }, 0},
+        {"catalogue replaced by a copy at rest", [&] { SetJetSignature(catalogPath(), SignatureAtRest); }, 3},
+        {"catalogue replaced by a copy in use, the old run's record left",
+         [&] { WriteBytes(catalogPath() + QStringLiteral("-run"), 0, QByteArray("0123456789abcdef")); }, 3},
+    };
+    fixture::MakeCatalog(templatePath());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ResetSharedState();
+        remakeCollection();
+        c.arrange();
+        WriteBytes(catalogPath() + QStringLiteral("-wal"), 0, log);
+        DialogScript script;
+        script.answer(vbOK);
+
+        Forms::Get<frmMain>();
+
+        ASSERT_FALSE(gAbortStartup);
+        ASSERT_EQ(script.boxes().size(), 1);
+        EXPECT_EQ(script.boxes()[0].title, QStringLiteral("Database changes set aside"));
+        EXPECT_EQ(script.boxes()[0].icon, vbExclamation);
+        EXPECT_TRUE(script.boxes()[0].prompt.contains(catalogPath() + QStringLiteral("-wal.stale")));
+        EXPECT_EQ(fixture::FileBytes(catalogPath() + QStringLiteral("-wal.stale")), log);
+        EXPECT_EQ(titleCount(), c.titles);
+        dao::RecordsetPtr foreign = gDatabase->OpenRecordset(QStringLiteral("select * from Tracks where TrackName = 'foreign'"));
+        EXPECT_TRUE(foreign->Eof());
+        exitAndCheck(catalogPath());
+        EXPECT_EQ(script.boxes().size(), 1);
+        QFile::remove(catalogPath() + QStringLiteral("-wal.stale"));
+    }
+}
+
+// A crashed catalogue keeps its own log: it is applied, not set aside.
+TEST_F(CatalogRecovery, TheCataloguesOwnLogIsApplied)
+{
+    const QStringList files = {QStringLiteral("data.cdb"), QStringLiteral("data.cdb-wal"), QStringLiteral("data.cdb-run")};
+    start();
+    ASSERT_FALSE(gAbortStartup);
+    gDatabase->Execute(QStringLiteral("INSERT INTO Tracks VALUES (1, 50, 'late')"));
+    // The files as a crash would leave them, taken while the program runs.
+    for (const QString& f : files)
+        ASSERT_TRUE(QFile::copy(app.file(f), app.file(QStringLiteral("crashed-") + f))) << f.toStdString();
+    gAbortStartup = true;
+    Forms::Get<frmMain>().SetMousePointer(vbArrow);
+    Forms::Unload<frmMain>();
+    for (Form* f : Forms::Loaded())
+        Forms::Unload(*f);
+    for (const QString& f : files) {
+        QFile::remove(app.file(f));
+        QFile::rename(app.file(QStringLiteral("crashed-") + f), app.file(f));
+    }
+    ResetSharedState();
+
+    start();
+    ASSERT_FALSE(gAbortStartup);
+    EXPECT_EQ(boxes.count(), 0);
+    dao::RecordsetPtr late = gDatabase->OpenRecordset(QStringLiteral("select * from Tracks where TrackName = 'late'"));
+    EXPECT_FALSE(late->Eof());
+    exitAndCheck(catalogPath());
+}
+
+// The catalogue is gone but an interrupted compaction's copy is there: it
+// takes the catalogue's place, and the user is told.
+TEST_F(CatalogRecovery, AMissingCatalogueIsRestoredFromTheCompactedCopy)
+{
+    QFile::copy(catalogPath(), templatePath());
+    QFile::rename(catalogPath(), compactionPath());
+    WriteBytes(compactionPath() + QStringLiteral("-journal"), 0, QByteArray("its journal"));
+    boxes.answer(vbOK);
+
+    start();
+
+    ASSERT_FALSE(gAbortStartup);
+    ASSERT_EQ(boxes.count(), 1);
+    EXPECT_EQ(boxes.last().title, QStringLiteral("Database restored"));
+    EXPECT_EQ(boxes.last().icon, vbInformation);
+    EXPECT_FALSE(QFileInfo::exists(compactionPath()));
+    EXPECT_FALSE(QFileInfo::exists(compactionPath() + QStringLiteral("-journal")));
+    EXPECT_EQ(titleCount(), 3);
+    exitAndCheck(catalogPath());
+    EXPECT_EQ(boxes.count(), 1);
+}
+
+// The exit compaction goes through a link to the file it points at.
+TEST_F(CatalogRecovery, ALinkedCatalogueStaysALink)
+{
+    TempFolder elsewhere;
+    const QString real = elsewhere.file(QStringLiteral("collection.cdb"));
+    ASSERT_TRUE(QFile::rename(catalogPath(), real));
+    ASSERT_TRUE(QFile::link(real, catalogPath()));
+
+    start();
+    ASSERT_FALSE(gAbortStartup);
+    exitAndCheck(real);
+    EXPECT_TRUE(QFileInfo(catalogPath()).isSymLink());
+    EXPECT_EQ(QFileInfo(catalogPath()).symLinkTarget(), real);
+    EXPECT_FALSE(QFileInfo::exists(elsewhere.file(QStringLiteral("data.compacted"))));
+    EXPECT_EQ(boxes.count(), 0);
+    SetJetSignature(real, SignatureInUse);
+    dao::DatabasePtr db = fixture::OpenCatalog(real);
+    dao::RecordsetPtr rs = db->OpenRecordset(QStringLiteral("select count(*) from title"));
+    EXPECT_EQ(CLng(rs->Fields(0)), 3);
+}
+
+// Random bytes in pages: the user is told in plain words, start-up ends as
+// on any open failure, and the file stays exactly as it was.
+TEST_F(CatalogRecovery, ADamagedCatalogueIsNamedAndLeftUntouched)
+{
+    {
+        dao::DatabasePtr db = fixture::OpenCatalog(catalogPath());
+        for (int i = 0; i < 400; ++i)
+            db->Execute(QStringLiteral("INSERT INTO Tracks VALUES (1, %1, '%2')").arg(i + 10).arg(QString(80, 'x')));
+        db->Close();
+    }
+    const QByteArray whole = fixture::FileBytes(catalogPath());
+    for (const QByteArray& signature : {QByteArray("Standard Jet DB"), QByteArray("Standard Jet DF")}) {
+        SCOPED_TRACE(signature.constData());
+        ResetSharedState();
+        QByteArray damaged = whole;
+        damaged.replace(4, 15, signature);
+        std::mt19937 random(3);
+        for (int at = 4096 + 6 * 4096; at < 4096 + 8 * 4096; ++at)
+            damaged[at] = char(random());
+        QFile::remove(catalogPath());
+        WriteBytes(catalogPath(), 0, damaged);
+        DialogScript script;
+        script.answer(vbOK).answer(vbOK);
+
+        Forms::Get<frmMain>();
+
+        EXPECT_TRUE(gAbortStartup);
+        ASSERT_EQ(script.boxes().size(), 2);
+        EXPECT_EQ(script.boxes()[0].prompt, QStringLiteral("The database ") + catalogPath()
+                                                + QStringLiteral(" is damaged. Corvale has left it as it is; please "
+                                                                 "restore it from a backup copy."));
+        EXPECT_TRUE(script.boxes()[1].prompt.startsWith(QStringLiteral("Unable to load Corvale!.")));
+        EXPECT_FALSE(Forms::IsLoaded<frmMain>());
+        EXPECT_EQ(fixture::FileBytes(catalogPath()), damaged);
+        EXPECT_FALSE(QFileInfo::exists(compactionPath()));
+        EXPECT_FALSE(QFileInfo::exists(catalogPath() + QStringLiteral("-wal")));
+    }
+}
+
+// A label widening that an older program or a power cut left half done is
+// finished at the next start, every label kept.
+TEST_F(CatalogRecovery, AHalfDoneLabelWideningIsFinished)
+{
+    struct Case {
+        const char* what;
+        QStringList done;   // the widening's steps that had run
+    };
+    const QStringList widening = {
+        QStringLiteral("ALTER TABLE title ADD COLUMN templabel TEXT (32)"),
+        QStringLiteral("UPDATE title SET templabel = label"),
+        QStringLiteral("ALTER TABLE title DROP COLUMN label"),
+        QStringLiteral("ALTER TABLE title ADD COLUMN label TEXT (32)"),
+        QStringLiteral("UPDATE title SET label = templabel"),
+    };
+    const Case cases[] = {
+        {"after the old column was dropped", widening.mid(0, 3)},
+        {"after the new column was added", widening.mid(0, 4)},
+        {"after the labels were copied back", widening.mid(0, 5)},
+        {"after the first step only", widening.mid(0, 1)},
+        {"after the labels were copied over", widening.mid(0, 2)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ResetSharedState();
+        QFile::remove(catalogPath());
+        catalog::SchemaOptions narrow;
+        narrow.labelSize = 20;
+        fixture::MakeCatalog(catalogPath(), fixture::TestPassword, narrow);
+        {
+            dao::DatabasePtr db = fixture::OpenCatalog(catalogPath());
+            program::AddCollection(*db);
+            for (const QString& step : c.done)
+                db->Execute(step);
+            db->Close();
+        }
+        DialogScript script;
+
+        Forms::Get<frmMain>();
+
+        ASSERT_FALSE(gAbortStartup);
+        EXPECT_EQ(script.boxes().size(), 0);
+        dao::RecordsetPtr rs = gDatabase->OpenRecordset(QStringLiteral("select * from title order by idcd"));
+        QStringList labels;
+        for (; !rs->Eof(); rs->MoveNext())
+            labels << rs->Fields(QStringLiteral("label")).Value().toString();
+        EXPECT_EQ(labels, (QStringList{"OPERA", "TOOLS", "RNR"}));
+        EXPECT_EQ(rs->Fields(QStringLiteral("label")).Size(), 32);
+        bool temp = false;
+        for (int i = 0; i < rs->FieldCount(); ++i)
+            temp = temp || rs->Fields(i).Name().compare(QStringLiteral("templabel"), Qt::CaseInsensitive) == 0;
+        EXPECT_FALSE(temp);
+        rs->Close();
+        gTitles.reset();
+        Forms::Get<frmMain>().SetMousePointer(vbArrow);
+        gAbortStartup = true;
+        Forms::Unload<frmMain>();
+        for (Form* f : Forms::Loaded())
+            Forms::Unload(*f);
+    }
+}
+
+} // namespace
