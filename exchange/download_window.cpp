@@ -2,7 +2,6 @@
 
 #include "exchange/download_texts.h"
 #include "platform/forms/app.h"
-#include "platform/runtime/dates.h"
 #include "platform/runtime/dialogs.h"
 #include "platform/runtime/error.h"
 #include "platform/runtime/events.h"
@@ -10,6 +9,10 @@
 #include "platform/runtime/variant.h"
 #include "platform/sys/files.h"
 #include "platform/sys/paths.h"
+#include "platform/sys/private_files.h"
+
+#include <QElapsedTimer>
+#include <QRegularExpression>
 
 #include <algorithm>
 #include <cstdint>
@@ -19,7 +22,7 @@ namespace {
 constexpr int kPx = TwipsPerPixel;
 constexpr int kChunkSize = 1024;
 // A resumed request starts this far before the bytes already received.
-constexpr int32_t kResumeOverlap = 4096;
+constexpr qint64 kResumeOverlap = 4096;
 const QString kErrorTitle = QStringLiteral("Error Downloading File");
 
 void place(Control& c, int x, int y, int w, int h)
@@ -27,14 +30,41 @@ void place(Control& c, int x, int y, int w, int h)
     c.Move(float(x * kPx), float(y * kPx), float(w * kPx), float(h * kPx));
 }
 
-// Seconds since the first request started; a transfer running over midnight
-// keeps counting.
-float secondsSince(float start)
+// While the server is slow the window gets its events after each wait of this
+// length; while data streams in, after this much time at the latest.
+constexpr int kWaitSliceMs = 20;
+constexpr int kYieldEveryMs = 50;
+
+// The announced length; -1 when there is none or it is no whole number.
+qint64 contentLength(const QString& value)
 {
-    float elapsed = Timer() - start;
-    if (elapsed <= 0)
-        elapsed += 86400;
-    return elapsed;
+    bool ok = false;
+    const qint64 n = value.trimmed().toLongLong(&ok);
+    return ok && n >= 0 ? n : -1;
+}
+
+// "bytes first-last/total" of a partial answer.
+struct ContentRange {
+    bool valid = false;
+    qint64 first = 0;
+    qint64 last = 0;
+    qint64 total = 0;
+};
+
+ContentRange parseContentRange(const QString& value)
+{
+    static const QRegularExpression form(QStringLiteral("^bytes\\s+(\\d+)-(\\d+)/(\\d+)$"),
+                                         QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch m = form.match(value.trimmed());
+    ContentRange r;
+    if (!m.hasMatch())
+        return r;
+    bool ok1 = false, ok2 = false, ok3 = false;
+    r.first = m.captured(1).toLongLong(&ok1);
+    r.last = m.captured(2).toLongLong(&ok2);
+    r.total = m.captured(3).toLongLong(&ok3);
+    r.valid = ok1 && ok2 && ok3 && r.first <= r.last && r.last < r.total;
+    return r;
 }
 
 } // namespace
@@ -109,11 +139,12 @@ bool frmDownload::DownloadFile(const QString& strURL, const QString& strDestinat
     bool result = false;
     m_bCancel = false;
     bool resume = false;
-    int32_t received = 0;
-    int32_t fileLength = 0;
-    float startTime = 0;
-    float rate = 0;
-    float timeLeft = 0;
+    qint64 received = 0;
+    qint64 fileLength = 0;
+    QElapsedTimer clock;
+    double rate = 0;
+    double timeLeft = 0;
+    PrivateFile file;
 
     const QString destinationName = GetPathPart(strDestination, true, false);
     const QString addressName = GetPathPart(strURL, true, true);
@@ -127,12 +158,13 @@ bool frmDownload::DownloadFile(const QString& strURL, const QString& strDestinat
     Move(float(int((Screen::Width() - Width()) / 2)), float(int((Screen::Height() - Height()) / 2)));
 
     for (;;) {
-        // Request: true when the body is to be read.
+        // Request: true when the body is to be read; restart: ask again from byte 0.
         bool transfer = false;
+        bool restart = false;
         try {
             if (resume) {
                 StatusLabel.SetCaption(QStringLiteral("Resuming download..."));
-                received = std::max<int32_t>(received - kResumeOverlap, 0);
+                received = std::max<qint64>(received - kResumeOverlap, 0);
             } else {
                 StatusLabel.SetCaption(QStringLiteral("Getting file information..."));
             }
@@ -153,19 +185,36 @@ bool frmDownload::DownloadFile(const QString& strURL, const QString& strDestinat
                     FitTextToLabel(SourceLabel, addressName + QStringLiteral(" from ") + Inet1.RemoteHost()));
                 ToLabel.SetCaption(FitTextToLabel(ToLabel, strDestination));
                 const QString header = Inet1.GetHeader();
-                const QString status = header.mid(9, 3);
+                const qint64 announced = contentLength(Inet1.GetHeader(QStringLiteral("Content-Length")));
+                QString status = Inet1.StatusCode() > 0 ? QString::number(Inet1.StatusCode()) : header.mid(9, 3);
+                // A part other than the one asked for is no resume at all.
+                bool wrongPart = false;
+                if (status == QLatin1String("206")) {
+                    const ContentRange range = parseContentRange(Inet1.GetHeader(QStringLiteral("Content-Range")));
+                    wrongPart = !range.valid || range.first != received || range.last + 1 != range.total
+                                || announced != range.total - range.first || (resume && range.total != fileLength);
+                    if (wrongPart && resume)
+                        status = QStringLiteral("200");
+                }
                 bool go = false;
                 if (status == QLatin1String("200") && resume) {
                     ResumeNext([&] { Kill(strDestination); });
+                    file.Close();
                     if (MsgBox(QStringLiteral("The server is unable to resume this download.\r\rDo you want to continue "
                                               "anyway?"),
                                vbYesNo | vbExclamation, QStringLiteral("Unable to Resume Download"))
                         == vbYes) {
                         resume = false;
-                        go = true;
+                        go = !wrongPart;
+                        restart = wrongPart;
+                        received = 0;
                     } else {
                         m_bCancel = true;
                     }
+                } else if (wrongPart) {
+                    MsgBox(QStringLiteral("The server sent another part of the file than the one asked for."),
+                           vbCritical, kErrorTitle);
+                    m_bCancel = true;
                 } else if (status == QLatin1String("200") || status == QLatin1String("206")) {
                     go = true;
                 } else if (status == QLatin1String("204")) {
@@ -182,6 +231,11 @@ bool frmDownload::DownloadFile(const QString& strURL, const QString& strDestinat
                     MsgBox(QStringLiteral("Cannot establish connection.\r\nCheck your Internet connection and try again."),
                            vbExclamation, QStringLiteral("Cannot Establish Connection"));
                     m_bCancel = true;
+                } else if (header.isEmpty() && Inet1.CertificateRefused()) {
+                    MsgBox(QStringLiteral("The server's certificate was refused, so the server cannot be trusted.\r\n"
+                                          "Nothing was downloaded."),
+                           vbCritical, kErrorTitle);
+                    m_bCancel = true;
                 } else {
                     const qsizetype cr = header.indexOf(QLatin1Char('\r'));
                     QString line = cr < 0 ? header : header.left(cr + 1);
@@ -193,11 +247,16 @@ bool frmDownload::DownloadFile(const QString& strURL, const QString& strDestinat
                 }
 
                 if (go && !resume) {
-                    startTime = Timer() - 1;
-                    fileLength = CLng(Variant(Val(Inet1.GetHeader(QStringLiteral("Content-Length")))));
-                    // No usable length: nothing can be checked, so nothing is saved.
-                    if (fileLength <= 0) {
+                    clock.start();
+                    fileLength = announced;
+                    // Without a length nothing can be checked, so nothing is saved; the user is told why.
+                    if (fileLength < 0) {
+                        MsgBox(QStringLiteral("The server did not give the length of the file, so its download "
+                                              "cannot be checked.\r\nNothing was downloaded."),
+                               vbExclamation, kErrorTitle);
                         fileLength = 0;
+                        go = false;
+                    } else if (fileLength == 0) {
                         go = false;
                     }
                 }
@@ -222,34 +281,51 @@ bool frmDownload::DownloadFile(const QString& strURL, const QString& strDestinat
         } catch (const RtError& e) {
             MsgBox(QStringLiteral("Error: ") + e.description() + QStringLiteral(" occurred."), vbCritical, kErrorTitle);
         }
+        if (restart)
+            continue;
 
         if (transfer) {
             try {
                 const QString folder = GetPathPart(strDestination, false, false);
                 if (folder != strDestination && !FolderExists(folder))
                     MkDir(folder);
-                // Opens (creates) the file without truncating it.
-                WriteBytes(strDestination, received, {});
+                // A fresh download creates its file; a resume goes on writing the one it made.
+                if (!resume || !file.IsOpen())
+                    file.Create(strDestination);
+                QElapsedTimer sinceYield;
+                sinceYield.start();
                 for (;;) {
+                    // The window stays live while the server is slow.
+                    while (!m_bCancel && !Inet1.WaitForData(kWaitSliceMs)) {
+                        DoEvents();
+                        sinceYield.restart();
+                    }
+                    if (m_bCancel)
+                        break;
                     QByteArray chunk = Inet1.GetChunk(kChunkSize);
                     // Whatever a server sends past the announced length is dropped.
                     if (chunk.size() > fileLength - received)
-                        chunk.truncate(fileLength - received);
+                        chunk.truncate(qsizetype(fileLength - received));
                     if (chunk.isEmpty())
                         break;
-                    WriteBytes(strDestination, received, chunk);
-                    if (m_bCancel)
-                        break;
-                    received += int32_t(chunk.size());
-                    rate = float(received) / secondsSince(startTime);
-                    timeLeft = float(fileLength - received) / rate;
-                    TimeLabel.SetCaption(FormatDuration(timeLeft) + QStringLiteral(" (") + FormatByteSize(received)
-                                         + QStringLiteral(" of ") + FormatByteSize(fileLength)
-                                         + QStringLiteral(" copied)"));
+                    file.WriteAt(received, chunk);
+                    received += chunk.size();
+                    const double elapsed = double(clock.elapsed()) / 1000.0 + 1.0;
+                    rate = double(received) / elapsed;
+                    timeLeft = rate > 0 ? double(fileLength - received) / rate : 0;
+                    TimeLabel.SetCaption(FormatDuration(float(timeLeft)) + QStringLiteral(" (")
+                                         + FormatByteSize(double(received)) + QStringLiteral(" of ")
+                                         + FormatByteSize(double(fileLength)) + QStringLiteral(" copied)"));
                     RateLabel.SetCaption(FormatByteSize(rate, QStringLiteral("###.0")) + QStringLiteral("/Sec"));
                     ProgressBar1.SetValue(float(received));
                     SetCaption(Format(double(received) / double(fileLength), QStringLiteral("##0%"))
                                + QStringLiteral(" of ") + destinationName + QStringLiteral(" Completed"));
+                    if (sinceYield.elapsed() >= kYieldEveryMs) {
+                        DoEvents();
+                        sinceYield.restart();
+                    }
+                    if (m_bCancel)
+                        break;
                 }
             } catch (const RtError& e) {
                 MsgBox(QStringLiteral("Cannot write file to disk.\r\nError ") + QString::number(e.number())
@@ -258,17 +334,25 @@ bool frmDownload::DownloadFile(const QString& strURL, const QString& strDestinat
             }
         }
 
-        // End check.
-        if (received == fileLength && received > 0) {
-            StatusLabel.SetCaption(QStringLiteral("Download completed!"));
-            result = true;
-            break;
+        // End check: a cancelled download never counts as complete.
+        if (received == fileLength && received > 0 && !m_bCancel) {
+            try {
+                file.Close();
+                StatusLabel.SetCaption(QStringLiteral("Download completed!"));
+                result = true;
+                break;
+            } catch (const RtError& e) {
+                MsgBox(QStringLiteral("Cannot write file to disk.\r\nError ") + QString::number(e.number())
+                           + QStringLiteral(": ") + e.description(),
+                       vbCritical, kErrorTitle);
+                m_bCancel = true;
+            }
         }
         if (FileExists(strDestination, vbReadOnly | vbHidden | vbSystem) && !m_bCancel) {
             const int answer = MsgBox(
                 QStringLiteral("The connection with the server was reset.\r\nClick \"Retry\" to resume downloading the "
                                "file.\r(Approximate time remaining: ")
-                    + FormatDuration(timeLeft)
+                    + FormatDuration(float(timeLeft))
                     + QStringLiteral(")\r\nClick \"Cancel\" to cancel downloading the file."),
                 vbRetryCancel | vbExclamation, QStringLiteral("Download Incomplete"));
             if (answer == vbRetry) {
@@ -276,6 +360,7 @@ bool frmDownload::DownloadFile(const QString& strURL, const QString& strDestinat
                 continue;
             }
         }
+        ResumeNext([&] { file.Close(); });
         if (FileExists(strDestination, vbReadOnly | vbHidden | vbSystem))
             ResumeNext([&] { Kill(strDestination); });
         break;
