@@ -2,6 +2,7 @@
 
 #include "core/catalog_db.h"
 #include "core/shared_state.h"
+#include "core/updater_check.h"
 #include "core/splash_window.h"
 #include "core/startup_status.h"
 #include "core/views.h"
@@ -82,6 +83,7 @@ void frmMain::Form_Load()
         }
         // The system's request to end is a close like the user's.
         WatchShutdownSignals();
+        updater::RemoveLeftoverCopies();
         DoEvents();
 
         status(QStringLiteral("Initializing popup-menus"));

@@ -125,6 +125,13 @@ void frmDownload::Form_KeyDown(int& keyCode, int shift)
         CancelButton_Click();
 }
 
+void frmDownload::CancelUpdate()
+{
+    s_updateCancelled = true;
+    if (Forms::IsLoaded<frmDownload>() && Forms::Get<frmDownload>().m_bDownloading)
+        Forms::Get<frmDownload>().CancelButton_Click();
+}
+
 void frmDownload::CancelButton_Click()
 {
     StatusLabel.SetCaption(QStringLiteral("Cancelling..."));
