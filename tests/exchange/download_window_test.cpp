@@ -1,6 +1,7 @@
 #include "exchange/download_texts.h"
 #include "exchange/download_window.h"
 #include "tests/platform/inet/http_test_server.h"
+#include "tests/platform/inet/https_test_server.h"
 
 #include "platform/runtime/dialogs.h"
 #include "platform/runtime/error.h"
@@ -502,4 +503,18 @@ TEST_F(DownloadWindow, CancellingDuringASlowTransferStopsItAtOnce)
         EXPECT_FALSE(FileExists(target));
         EXPECT_FALSE(Forms::IsLoaded<frmDownload>());
     }
+}
+
+TEST_F(DownloadWindow, ARefusedCertificateIsSaidSo)
+{
+    HttpsTestServer server;
+    DialogScript script;
+    script.answer(vbOK);
+    EXPECT_FALSE(download(server.url(QStringLiteral("/f.bin"))));
+    ASSERT_EQ(script.count(), 1);
+    EXPECT_EQ(script.last().prompt, QStringLiteral("The server's certificate was refused, so the server cannot be "
+                                                   "trusted.\r\nNothing was downloaded."));
+    EXPECT_EQ(script.last().title, QStringLiteral("Error Downloading File"));
+    EXPECT_EQ(server.handshakes(), 0);
+    EXPECT_FALSE(FileExists(target));
 }
