@@ -12,9 +12,11 @@
 #include "platform/sys/private_files.h"
 
 #include <QElapsedTimer>
+#include <QFontMetricsF>
 #include <QRegularExpression>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 
 namespace {
@@ -24,6 +26,8 @@ constexpr int kChunkSize = 1024;
 // A resumed request starts this far before the bytes already received.
 constexpr qint64 kResumeOverlap = 4096;
 const QString kErrorTitle = QStringLiteral("Error Downloading File");
+// The longest time text a download of up to a gigabyte shows on a very slow link.
+const QString kLongestTimeText = QStringLiteral("9999 hr 59 min (1023.9 MB of 1023.9 MB copied)");
 
 void place(Control& c, int x, int y, int w, int h)
 {
@@ -74,18 +78,6 @@ frmDownload::frmDownload()
     SetCaption(QString());
     SetKeyPreview(true);
     SetBorderStyle(vbFixedDialog);
-    Move(Left(), Top(), 304 * kPx, 262 * kPx);
-    place(AnimatedGifCtl1, 12, 8, 272, 60);
-    place(StatusLabel, 12, 74, 272, 16);
-    place(SourceLabel, 12, 92, 272, 16);
-    place(ProgressBar1, 12, 112, 272, 16);
-    place(EstimatedTimeLeft, 12, 136, 100, 16);
-    place(TimeLabel, 112, 136, 172, 16);
-    place(DownloadTo, 12, 154, 100, 16);
-    place(ToLabel, 112, 154, 172, 16);
-    place(TransferRate, 12, 172, 100, 16);
-    place(RateLabel, 112, 172, 172, 16);
-    place(CancelButton, 200, 196, 84, 24);
     EstimatedTimeLeft.SetCaption(QStringLiteral("Estimated time left:"));
     DownloadTo.SetCaption(QStringLiteral("Download to:"));
     TransferRate.SetCaption(QStringLiteral("Transfer rate:"));
@@ -93,6 +85,35 @@ frmDownload::frmDownload()
         l->SetUseMnemonic(false);
     CancelButton.SetCaption(QStringLiteral("Cancel"));
     CancelButton.Click = [this] { CancelButton_Click(); };
+    LayOut();
+}
+
+void frmDownload::LayOut()
+{
+    // The captions on the left and the longest time text a download shows
+    // decide the widths, so that no text is cut in any font.
+    const auto advance = [](const Label& l, const QString& text) {
+        return int(std::ceil(QFontMetricsF(l.Font().toQFont()).horizontalAdvance(text)));
+    };
+    int left = 100;
+    for (const Label* l : {&EstimatedTimeLeft, &DownloadTo, &TransferRate})
+        left = std::max(left, advance(*l, l->Caption()) + 8);
+    const int value = std::max(172, advance(TimeLabel, kLongestTimeText) + 8);
+    const int width = std::max(272, left + value);
+    const int x = 12;
+
+    Move(Left(), Top(), float((width + 32) * kPx), 262 * kPx);
+    place(AnimatedGifCtl1, x + (width - 272) / 2, 8, 272, 60);
+    place(StatusLabel, x, 74, width, 16);
+    place(SourceLabel, x, 92, width, 16);
+    place(ProgressBar1, x, 112, width, 16);
+    place(EstimatedTimeLeft, x, 136, left, 16);
+    place(TimeLabel, x + left, 136, width - left, 16);
+    place(DownloadTo, x, 154, left, 16);
+    place(ToLabel, x + left, 154, width - left, 16);
+    place(TransferRate, x, 172, left, 16);
+    place(RateLabel, x + left, 172, width - left, 16);
+    place(CancelButton, x + width - 84, 196, 84, 24);
 }
 
 void frmDownload::Form_Load()

@@ -60,6 +60,7 @@ protected:
 
 private:
     void CancelButton_Click();
+    void LayOut();
 
     bool m_bCancel = false;
     static inline bool s_updateCancelled = false;

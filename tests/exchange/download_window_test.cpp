@@ -12,6 +12,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QFontMetrics>
 #include <QTest>
 #include <QTimer>
 
@@ -517,4 +518,46 @@ TEST_F(DownloadWindow, ARefusedCertificateIsSaidSo)
     EXPECT_EQ(script.last().title, QStringLiteral("Error Downloading File"));
     EXPECT_EQ(server.handshakes(), 0);
     EXPECT_FALSE(FileExists(target));
+}
+
+TEST_F(DownloadWindow, EveryLabelShowsItsWholeText)
+{
+    HttpTestServer server([](const HttpRequest&) {
+        HttpReply r;
+        r.announcedLength = 3'000'000'000LL;
+        r.body = pattern(4096);
+        return r;
+    });
+    const DiskFreeQuery previous = SetDiskFreeQuery([](const QString&) { return 1e13; });
+    struct Watch : DialogScript {
+        QStringList cut;
+        void check(const Label& l, const QString& text)
+        {
+            const QWidget* w = l.widget();
+            const int room = std::min(w->width(), w->parentWidget()->width() - w->x());
+            if (QFontMetrics(w->font()).horizontalAdvance(text) > room)
+                cut << l.Name() + QStringLiteral(": ") + text;
+        }
+        int msgBox(const DialogRecord& box) override
+        {
+            frmDownload& f = Forms::Get<frmDownload>();
+            for (const Label* l : {&f.EstimatedTimeLeft, &f.DownloadTo, &f.TransferRate, &f.TimeLabel, &f.RateLabel,
+                                   &f.StatusLabel})
+                check(*l, l->Caption());
+            // What a gigabyte shows on slow links, and the other sizes.
+            for (const double bytes : {1023.0, 1048575.0, 1073741823.0})
+                for (const float seconds : {59.f, 3599.f, 35999999.f})
+                    check(f.TimeLabel, FormatDuration(seconds) + QStringLiteral(" (") + FormatByteSize(bytes)
+                                           + QStringLiteral(" of ") + FormatByteSize(1073741823.0)
+                                           + QStringLiteral(" copied)"));
+            check(f.RateLabel, FormatByteSize(1073741823.0, QStringLiteral("###.0")) + QStringLiteral("/Sec"));
+            return DialogScript::msgBox(box);
+        }
+    } script;
+    script.answer(vbCancel);
+    EXPECT_FALSE(download(server.url(QStringLiteral("/big.bin"))));
+    SetDiskFreeQuery(previous);
+    ASSERT_EQ(script.count(), 1);
+    EXPECT_EQ(script.last().title, QStringLiteral("Download Incomplete"));
+    EXPECT_TRUE(script.cut.isEmpty()) << script.cut.join(QStringLiteral("\n")).toStdString();
 }
