@@ -352,7 +352,8 @@ bool frmDownload::DownloadFile(const QString& strURL, const QString& strDestinat
                         DoEvents();
                         sinceYield.restart();
                     }
-                    if (m_bCancel)
+                    // The announced length is all there is; nothing more is waited for.
+                    if (m_bCancel || received >= fileLength)
                         break;
                 }
             } catch (const RtError& e) {
