@@ -252,3 +252,41 @@ TEST_P(CloseDuringUpdate, CancelsTheDownloadThenClosesAndStartsNothing)
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryKindOfClose, CloseDuringUpdate, testing::Values(0, 1, 2));
+
+TEST_F(Shutdown, ACloseWhileTheUpdateAsksEndsItBeforeTheUpdaterIsFetched)
+{
+    HttpTestServer server([&](const HttpRequest& r) {
+        if (r.path == "/software/updates/corvale.ini")
+            return HttpReply::file("[Major2]\r\nminor=5\r\nURL=http://127.0.0.1/files/up.exe\r\n", r);
+        return HttpReply::file("updater", r);
+    });
+    settings::SetValue(QStringLiteral("UpdateServer"), server.base());
+    Exchange().downloadUpdate = [] { return frmDownload::Update(); };
+    Exchange().cancelUpdate = [] { frmDownload::CancelUpdate(); };
+    const qint64 size = FileLen(catalogPath());
+    frmMain& main = start();
+
+    // The system asks the program to end while the update's question is open; the user then says Yes.
+    struct CloseWhileAsked : DialogScript {
+        frmMain* main = nullptr;
+        bool closeRefused = false;
+        int msgBox(const DialogRecord& box) override
+        {
+            if (box.title == QLatin1String("Proceed with Live-Update?"))
+                closeRefused = !Forms::Unload(*main, vbAppWindows);
+            return DialogScript::msgBox(box);
+        }
+    } script;
+    script.main = &main;
+    script.answer(vbOK).answer(vbYes);
+    main.Toolbar1_ButtonClick(main.Toolbar1.Buttons()(QStringLiteral("update")));
+    Exchange() = ExchangeEntry();
+    settings::Reset(QStringLiteral("UpdateServer"));
+
+    EXPECT_TRUE(script.closeRefused);  // deferred until the update has ended
+    EXPECT_EQ(script.count(), 2);
+    const auto requests = server.requests();
+    ASSERT_EQ(requests.size(), 1);
+    EXPECT_EQ(requests[0].path, QByteArray("/software/updates/corvale.ini"));
+    expectAtRest(size);
+}
