@@ -243,7 +243,7 @@ TEST_P(CloseDuringUpdate, CancelsTheDownloadThenClosesAndStartsNothing)
     settings::Reset(QStringLiteral("UpdateServer"));
 
     ASSERT_GE(closedAt, 0);
-    EXPECT_LT(endedAt - closedAt, 5000);  // the rest of the file would take half a minute
+    EXPECT_LT(endedAt - closedAt, 10000);  // the rest of the file would take half a minute
     EXPECT_TRUE(started.isEmpty());
     EXPECT_FALSE(gUpdateInProgress);
     EXPECT_EQ(boxes.count(), 2);

@@ -204,8 +204,8 @@ private:
                 if (released_.wait_for(lock, std::chrono::milliseconds(100), [this] { return stopping_; }))
                     return;
             }
-            const QByteArray piece = data.mid(sent, step);
-            if (::send(client, piece.constData(), size_t(piece.size()), MSG_NOSIGNAL) != piece.size())
+            const QByteArray slice = data.mid(sent, step);
+            if (::send(client, slice.constData(), size_t(slice.size()), MSG_NOSIGNAL) != slice.size())
                 return;
         }
     }
