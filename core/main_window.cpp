@@ -2,9 +2,9 @@
 
 #include "core/catalog_db.h"
 #include "core/shared_state.h"
-#include "core/updater_check.h"
 #include "core/splash_window.h"
 #include "core/startup_status.h"
+#include "core/updater_check.h"
 #include "core/views.h"
 #include "kit/cool_menu.h"
 #include "platform/runtime/app_info.h"
