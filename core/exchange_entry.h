@@ -15,6 +15,9 @@ struct ExchangeEntry {
     // agreed and the updater was downloaded completely, its path in
     // gUpdaterPath; false in every other case.
     std::function<bool()> downloadUpdate;
+    // Ends a running update's download as its Cancel does and lets the
+    // update go no further.
+    std::function<void()> cancelUpdate;
 };
 
 ExchangeEntry& Exchange();

@@ -4,6 +4,7 @@
 #include "core/shared_state.h"
 #include "core/splash_window.h"
 #include "core/startup_status.h"
+#include "core/updater_check.h"
 #include "core/views.h"
 #include "kit/cool_menu.h"
 #include "platform/runtime/app_info.h"
@@ -82,6 +83,7 @@ void frmMain::Form_Load()
         }
         // The system's request to end is a close like the user's.
         WatchShutdownSignals();
+        updater::RemoveLeftoverCopies();
         DoEvents();
 
         status(QStringLiteral("Initializing popup-menus"));

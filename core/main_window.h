@@ -185,5 +185,7 @@ private:
     // The live update after the download window's Update: checks the
     // updater, starts it and closes the window, or shows "Auto-Update".
     void UpdateHandOff();
+    // A close asked for while the update runs; the hand-off closes instead of starting anything.
+    bool m_bCloseAfterUpdate = false;
     // ---- end of toolbar and shut-down state ----
 };

@@ -1,6 +1,7 @@
 #include "core/main_window.h"
 
 #include "core/catalog_db.h"
+#include "core/exchange_entry.h"
 #include "core/progress_window.h"
 #include "core/search_dialog.h"
 #include "core/shared_state.h"
@@ -88,6 +89,15 @@ void frmMain::Form_QueryUnload(int& cancel, int unloadMode)
     (void)unloadMode;
     if (gAbortStartup || m_bStartupClosing)
         return;
+    // The update runs inside the toolbar's click: it is cancelled first, and
+    // its hand-off then closes the window.
+    if (gUpdateInProgress) {
+        cancel = 1;
+        m_bCloseAfterUpdate = true;
+        if (Exchange().cancelUpdate)
+            Exchange().cancelUpdate();
+        return;
+    }
     if (MousePointer() != vbArrow)
         cancel = 1;
 }

@@ -107,15 +107,24 @@ void frmMain::UpdateHandOff()
         return;  // the download of the first click is still running
     gUpdaterPath.clear();
     gUpdateInProgress = true;
+    m_bCloseAfterUpdate = false;
     struct Done {
         ~Done() { gUpdateInProgress = false; }
     } done;
 
     const auto& download = Exchange().downloadUpdate;
-    if (!download || !download())
+    const bool downloaded = download && download();
+    if (m_bCloseAfterUpdate) {
+        // A close came while the update ran: nothing is started, the close goes on.
+        gUpdateInProgress = false;
+        m_bCloseAfterUpdate = false;
+        Forms::Unload(*this);
+        return;
+    }
+    if (!downloaded)
         return;
 
-    if (updater::StartVerifiedUpdater(gUpdaterPath, GetWindowsTempDir())) {
+    if (updater::StartVerifiedUpdater(gUpdaterPath, GetUpdateFolder())) {
         gUpdateInProgress = false;
         Forms::Unload(*this);
         return;

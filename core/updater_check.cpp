@@ -11,6 +11,7 @@
 #include <openssl/evp.h>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <stdlib.h>
 #include <unistd.h>
 
@@ -65,10 +66,13 @@ bool verifySignature(const QByteArray& message, const QByteArray& signature, con
                             size_t(message.size())) == 1;
 }
 
+const QString kCopyFolderPrefix = QStringLiteral("corvale-update-");
+
 // A fresh folder only we may enter, and in it the program with owner-only rights.
 QString writePrivateCopy(const QString& fileName, const QByteArray& program)
 {
-    QByteArray folderTemplate = QFile::encodeName(QDir::tempPath() + QStringLiteral("/corvale-update-XXXXXX"));
+    QByteArray folderTemplate = QFile::encodeName(QDir::tempPath() + QLatin1Char('/') + kCopyFolderPrefix
+                                                  + QStringLiteral("XXXXXX"));
     if (!::mkdtemp(folderTemplate.data()))
         return {};
     const QString folder = QFile::decodeName(folderTemplate);
@@ -187,6 +191,22 @@ bool StartVerifiedUpdater(const QString& path, const QString& updateFolder)
         return false;
     const Launcher& start = launcher();
     return start ? start(copy) : startDetached(copy);
+}
+
+void RemoveLeftoverCopies()
+{
+    const QDir temp(QDir::tempPath());
+    const QStringList names = temp.entryList({kCopyFolderPrefix + QLatin1Char('*')},
+                                             QDir::Dirs | QDir::NoSymLinks | QDir::Hidden | QDir::System);
+    for (const QString& name : names) {
+        const QString folder = temp.filePath(name);
+        struct stat st {};
+        if (::lstat(QFile::encodeName(folder).constData(), &st) != 0 || !S_ISDIR(st.st_mode)
+            || st.st_uid != ::geteuid())
+            continue;
+        // QDir::removeRecursively does not follow links inside the folder.
+        QDir(folder).removeRecursively();
+    }
 }
 
 } // namespace updater

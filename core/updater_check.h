@@ -52,4 +52,8 @@ Launcher SetLauncher(Launcher launcher);
 // copy. False when anything of it fails; nothing is started then.
 bool StartVerifiedUpdater(const QString& path, const QString& updateFolder);
 
+// Removes the private copies earlier starts left in the temporary folder:
+// only folders of their name that are the user's own, never through a link.
+void RemoveLeftoverCopies();
+
 } // namespace updater

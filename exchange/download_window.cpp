@@ -2,7 +2,6 @@
 
 #include "exchange/download_texts.h"
 #include "platform/forms/app.h"
-#include "platform/runtime/dates.h"
 #include "platform/runtime/dialogs.h"
 #include "platform/runtime/error.h"
 #include "platform/runtime/events.h"
@@ -10,8 +9,14 @@
 #include "platform/runtime/variant.h"
 #include "platform/sys/files.h"
 #include "platform/sys/paths.h"
+#include "platform/sys/private_files.h"
+
+#include <QElapsedTimer>
+#include <QFontMetricsF>
+#include <QRegularExpression>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 
 namespace {
@@ -19,22 +24,51 @@ namespace {
 constexpr int kPx = TwipsPerPixel;
 constexpr int kChunkSize = 1024;
 // A resumed request starts this far before the bytes already received.
-constexpr int32_t kResumeOverlap = 4096;
+constexpr qint64 kResumeOverlap = 4096;
 const QString kErrorTitle = QStringLiteral("Error Downloading File");
+// The longest time text a download of up to a gigabyte shows on a very slow link.
+const QString kLongestTimeText = QStringLiteral("9999 hr 59 min (1023.9 MB of 1023.9 MB copied)");
 
 void place(Control& c, int x, int y, int w, int h)
 {
     c.Move(float(x * kPx), float(y * kPx), float(w * kPx), float(h * kPx));
 }
 
-// Seconds since the first request started; a transfer running over midnight
-// keeps counting.
-float secondsSince(float start)
+// While the server is slow the window gets its events after each wait of this
+// length; while data streams in, after this much time at the latest.
+constexpr int kWaitSliceMs = 20;
+constexpr int kYieldEveryMs = 50;
+
+// The announced length; -1 when there is none or it is no whole number.
+qint64 contentLength(const QString& value)
 {
-    float elapsed = Timer() - start;
-    if (elapsed <= 0)
-        elapsed += 86400;
-    return elapsed;
+    bool ok = false;
+    const qint64 n = value.trimmed().toLongLong(&ok);
+    return ok && n >= 0 ? n : -1;
+}
+
+// "bytes first-last/total" of a partial answer.
+struct ContentRange {
+    bool valid = false;
+    qint64 first = 0;
+    qint64 last = 0;
+    qint64 total = 0;
+};
+
+ContentRange parseContentRange(const QString& value)
+{
+    static const QRegularExpression form(QStringLiteral("^bytes\\s+(\\d+)-(\\d+)/(\\d+)$"),
+                                         QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch m = form.match(value.trimmed());
+    ContentRange r;
+    if (!m.hasMatch())
+        return r;
+    bool ok1 = false, ok2 = false, ok3 = false;
+    r.first = m.captured(1).toLongLong(&ok1);
+    r.last = m.captured(2).toLongLong(&ok2);
+    r.total = m.captured(3).toLongLong(&ok3);
+    r.valid = ok1 && ok2 && ok3 && r.first <= r.last && r.last < r.total;
+    return r;
 }
 
 } // namespace
@@ -44,18 +78,6 @@ frmDownload::frmDownload()
     SetCaption(QString());
     SetKeyPreview(true);
     SetBorderStyle(vbFixedDialog);
-    Move(Left(), Top(), 304 * kPx, 262 * kPx);
-    place(AnimatedGifCtl1, 12, 8, 272, 60);
-    place(StatusLabel, 12, 74, 272, 16);
-    place(SourceLabel, 12, 92, 272, 16);
-    place(ProgressBar1, 12, 112, 272, 16);
-    place(EstimatedTimeLeft, 12, 136, 100, 16);
-    place(TimeLabel, 112, 136, 172, 16);
-    place(DownloadTo, 12, 154, 100, 16);
-    place(ToLabel, 112, 154, 172, 16);
-    place(TransferRate, 12, 172, 100, 16);
-    place(RateLabel, 112, 172, 172, 16);
-    place(CancelButton, 200, 196, 84, 24);
     EstimatedTimeLeft.SetCaption(QStringLiteral("Estimated time left:"));
     DownloadTo.SetCaption(QStringLiteral("Download to:"));
     TransferRate.SetCaption(QStringLiteral("Transfer rate:"));
@@ -63,6 +85,35 @@ frmDownload::frmDownload()
         l->SetUseMnemonic(false);
     CancelButton.SetCaption(QStringLiteral("Cancel"));
     CancelButton.Click = [this] { CancelButton_Click(); };
+    LayOut();
+}
+
+void frmDownload::LayOut()
+{
+    // The captions on the left and the longest time text a download shows
+    // decide the widths, so that no text is cut in any font.
+    const auto advance = [](const Label& l, const QString& text) {
+        return int(std::ceil(QFontMetricsF(l.Font().toQFont()).horizontalAdvance(text)));
+    };
+    int left = 100;
+    for (const Label* l : {&EstimatedTimeLeft, &DownloadTo, &TransferRate})
+        left = std::max(left, advance(*l, l->Caption()) + 8);
+    const int value = std::max(172, advance(TimeLabel, kLongestTimeText) + 8);
+    const int width = std::max(272, left + value);
+    const int x = 12;
+
+    Move(Left(), Top(), float((width + 32) * kPx), 262 * kPx);
+    place(AnimatedGifCtl1, x + (width - 272) / 2, 8, 272, 60);
+    place(StatusLabel, x, 74, width, 16);
+    place(SourceLabel, x, 92, width, 16);
+    place(ProgressBar1, x, 112, width, 16);
+    place(EstimatedTimeLeft, x, 136, left, 16);
+    place(TimeLabel, x + left, 136, width - left, 16);
+    place(DownloadTo, x, 154, left, 16);
+    place(ToLabel, x + left, 154, width - left, 16);
+    place(TransferRate, x, 172, left, 16);
+    place(RateLabel, x + left, 172, width - left, 16);
+    place(CancelButton, x + width - 84, 196, 84, 24);
 }
 
 void frmDownload::Form_Load()
@@ -95,6 +146,13 @@ void frmDownload::Form_KeyDown(int& keyCode, int shift)
         CancelButton_Click();
 }
 
+void frmDownload::CancelUpdate()
+{
+    s_updateCancelled = true;
+    if (Forms::IsLoaded<frmDownload>() && Forms::Get<frmDownload>().m_bDownloading)
+        Forms::Get<frmDownload>().CancelButton_Click();
+}
+
 void frmDownload::CancelButton_Click()
 {
     StatusLabel.SetCaption(QStringLiteral("Cancelling..."));
@@ -109,11 +167,12 @@ bool frmDownload::DownloadFile(const QString& strURL, const QString& strDestinat
     bool result = false;
     m_bCancel = false;
     bool resume = false;
-    int32_t received = 0;
-    int32_t fileLength = 0;
-    float startTime = 0;
-    float rate = 0;
-    float timeLeft = 0;
+    qint64 received = 0;
+    qint64 fileLength = 0;
+    QElapsedTimer clock;
+    double rate = 0;
+    double timeLeft = 0;
+    PrivateFile file;
 
     const QString destinationName = GetPathPart(strDestination, true, false);
     const QString addressName = GetPathPart(strURL, true, true);
@@ -127,12 +186,13 @@ bool frmDownload::DownloadFile(const QString& strURL, const QString& strDestinat
     Move(float(int((Screen::Width() - Width()) / 2)), float(int((Screen::Height() - Height()) / 2)));
 
     for (;;) {
-        // Request: true when the body is to be read.
+        // Request: true when the body is to be read; restart: ask again from byte 0.
         bool transfer = false;
+        bool restart = false;
         try {
             if (resume) {
                 StatusLabel.SetCaption(QStringLiteral("Resuming download..."));
-                received = std::max<int32_t>(received - kResumeOverlap, 0);
+                received = std::max<qint64>(received - kResumeOverlap, 0);
             } else {
                 StatusLabel.SetCaption(QStringLiteral("Getting file information..."));
             }
@@ -153,19 +213,36 @@ bool frmDownload::DownloadFile(const QString& strURL, const QString& strDestinat
                     FitTextToLabel(SourceLabel, addressName + QStringLiteral(" from ") + Inet1.RemoteHost()));
                 ToLabel.SetCaption(FitTextToLabel(ToLabel, strDestination));
                 const QString header = Inet1.GetHeader();
-                const QString status = header.mid(9, 3);
+                const qint64 announced = contentLength(Inet1.GetHeader(QStringLiteral("Content-Length")));
+                QString status = Inet1.StatusCode() > 0 ? QString::number(Inet1.StatusCode()) : header.mid(9, 3);
+                // A part other than the one asked for is no resume at all.
+                bool wrongPart = false;
+                if (status == QLatin1String("206")) {
+                    const ContentRange range = parseContentRange(Inet1.GetHeader(QStringLiteral("Content-Range")));
+                    wrongPart = !range.valid || range.first != received || range.last + 1 != range.total
+                                || announced != range.total - range.first || (resume && range.total != fileLength);
+                    if (wrongPart && resume)
+                        status = QStringLiteral("200");
+                }
                 bool go = false;
                 if (status == QLatin1String("200") && resume) {
                     ResumeNext([&] { Kill(strDestination); });
+                    file.Close();
                     if (MsgBox(QStringLiteral("The server is unable to resume this download.\r\rDo you want to continue "
                                               "anyway?"),
                                vbYesNo | vbExclamation, QStringLiteral("Unable to Resume Download"))
                         == vbYes) {
                         resume = false;
-                        go = true;
+                        go = !wrongPart;
+                        restart = wrongPart;
+                        received = 0;
                     } else {
                         m_bCancel = true;
                     }
+                } else if (wrongPart) {
+                    MsgBox(QStringLiteral("The server sent another part of the file than the one asked for."),
+                           vbCritical, kErrorTitle);
+                    m_bCancel = true;
                 } else if (status == QLatin1String("200") || status == QLatin1String("206")) {
                     go = true;
                 } else if (status == QLatin1String("204")) {
@@ -182,6 +259,11 @@ bool frmDownload::DownloadFile(const QString& strURL, const QString& strDestinat
                     MsgBox(QStringLiteral("Cannot establish connection.\r\nCheck your Internet connection and try again."),
                            vbExclamation, QStringLiteral("Cannot Establish Connection"));
                     m_bCancel = true;
+                } else if (header.isEmpty() && Inet1.CertificateRefused()) {
+                    MsgBox(QStringLiteral("The server's certificate was refused, so the server cannot be trusted.\r\n"
+                                          "Nothing was downloaded."),
+                           vbCritical, kErrorTitle);
+                    m_bCancel = true;
                 } else {
                     const qsizetype cr = header.indexOf(QLatin1Char('\r'));
                     QString line = cr < 0 ? header : header.left(cr + 1);
@@ -193,11 +275,16 @@ bool frmDownload::DownloadFile(const QString& strURL, const QString& strDestinat
                 }
 
                 if (go && !resume) {
-                    startTime = Timer() - 1;
-                    fileLength = CLng(Variant(Val(Inet1.GetHeader(QStringLiteral("Content-Length")))));
-                    // No usable length: nothing can be checked, so nothing is saved.
-                    if (fileLength <= 0) {
+                    clock.start();
+                    fileLength = announced;
+                    // Without a length nothing can be checked, so nothing is saved; the user is told why.
+                    if (fileLength < 0) {
+                        MsgBox(QStringLiteral("The server did not give the length of the file, so its download "
+                                              "cannot be checked.\r\nNothing was downloaded."),
+                               vbExclamation, kErrorTitle);
                         fileLength = 0;
+                        go = false;
+                    } else if (fileLength == 0) {
                         go = false;
                     }
                 }
@@ -222,34 +309,52 @@ bool frmDownload::DownloadFile(const QString& strURL, const QString& strDestinat
         } catch (const RtError& e) {
             MsgBox(QStringLiteral("Error: ") + e.description() + QStringLiteral(" occurred."), vbCritical, kErrorTitle);
         }
+        if (restart)
+            continue;
 
         if (transfer) {
             try {
                 const QString folder = GetPathPart(strDestination, false, false);
                 if (folder != strDestination && !FolderExists(folder))
                     MkDir(folder);
-                // Opens (creates) the file without truncating it.
-                WriteBytes(strDestination, received, {});
+                // A fresh download creates its file; a resume goes on writing the one it made.
+                if (!resume || !file.IsOpen())
+                    file.Create(strDestination);
+                QElapsedTimer sinceYield;
+                sinceYield.start();
                 for (;;) {
+                    // The window stays live while the server is slow.
+                    while (!m_bCancel && !Inet1.WaitForData(kWaitSliceMs)) {
+                        DoEvents();
+                        sinceYield.restart();
+                    }
+                    if (m_bCancel)
+                        break;
                     QByteArray chunk = Inet1.GetChunk(kChunkSize);
                     // Whatever a server sends past the announced length is dropped.
                     if (chunk.size() > fileLength - received)
-                        chunk.truncate(fileLength - received);
+                        chunk.truncate(qsizetype(fileLength - received));
                     if (chunk.isEmpty())
                         break;
-                    WriteBytes(strDestination, received, chunk);
-                    if (m_bCancel)
-                        break;
-                    received += int32_t(chunk.size());
-                    rate = float(received) / secondsSince(startTime);
-                    timeLeft = float(fileLength - received) / rate;
-                    TimeLabel.SetCaption(FormatDuration(timeLeft) + QStringLiteral(" (") + FormatByteSize(received)
-                                         + QStringLiteral(" of ") + FormatByteSize(fileLength)
-                                         + QStringLiteral(" copied)"));
+                    file.WriteAt(received, chunk);
+                    received += chunk.size();
+                    const double elapsed = double(clock.elapsed()) / 1000.0 + 1.0;
+                    rate = double(received) / elapsed;
+                    timeLeft = rate > 0 ? double(fileLength - received) / rate : 0;
+                    TimeLabel.SetCaption(FormatDuration(float(timeLeft)) + QStringLiteral(" (")
+                                         + FormatByteSize(double(received)) + QStringLiteral(" of ")
+                                         + FormatByteSize(double(fileLength)) + QStringLiteral(" copied)"));
                     RateLabel.SetCaption(FormatByteSize(rate, QStringLiteral("###.0")) + QStringLiteral("/Sec"));
                     ProgressBar1.SetValue(float(received));
                     SetCaption(Format(double(received) / double(fileLength), QStringLiteral("##0%"))
                                + QStringLiteral(" of ") + destinationName + QStringLiteral(" Completed"));
+                    if (sinceYield.elapsed() >= kYieldEveryMs) {
+                        DoEvents();
+                        sinceYield.restart();
+                    }
+                    // The announced length is all there is; nothing more is waited for.
+                    if (m_bCancel || received >= fileLength)
+                        break;
                 }
             } catch (const RtError& e) {
                 MsgBox(QStringLiteral("Cannot write file to disk.\r\nError ") + QString::number(e.number())
@@ -258,17 +363,25 @@ bool frmDownload::DownloadFile(const QString& strURL, const QString& strDestinat
             }
         }
 
-        // End check.
-        if (received == fileLength && received > 0) {
-            StatusLabel.SetCaption(QStringLiteral("Download completed!"));
-            result = true;
-            break;
+        // End check: a cancelled download never counts as complete.
+        if (received == fileLength && received > 0 && !m_bCancel) {
+            try {
+                file.Close();
+                StatusLabel.SetCaption(QStringLiteral("Download completed!"));
+                result = true;
+                break;
+            } catch (const RtError& e) {
+                MsgBox(QStringLiteral("Cannot write file to disk.\r\nError ") + QString::number(e.number())
+                           + QStringLiteral(": ") + e.description(),
+                       vbCritical, kErrorTitle);
+                m_bCancel = true;
+            }
         }
         if (FileExists(strDestination, vbReadOnly | vbHidden | vbSystem) && !m_bCancel) {
             const int answer = MsgBox(
                 QStringLiteral("The connection with the server was reset.\r\nClick \"Retry\" to resume downloading the "
                                "file.\r(Approximate time remaining: ")
-                    + FormatDuration(timeLeft)
+                    + FormatDuration(float(timeLeft))
                     + QStringLiteral(")\r\nClick \"Cancel\" to cancel downloading the file."),
                 vbRetryCancel | vbExclamation, QStringLiteral("Download Incomplete"));
             if (answer == vbRetry) {
@@ -276,6 +389,7 @@ bool frmDownload::DownloadFile(const QString& strURL, const QString& strDestinat
                 continue;
             }
         }
+        ResumeNext([&] { file.Close(); });
         if (FileExists(strDestination, vbReadOnly | vbHidden | vbSystem))
             ResumeNext([&] { Kill(strDestination); });
         break;

@@ -46,6 +46,8 @@ public:
     // updater was downloaded completely. Works on the window's default
     // instance, which each download loads and shows as needed.
     static bool Update();
+    // Cancels the running update: its download ends, and no further one starts.
+    static void CancelUpdate();
 
     // Whether DownloadFile is running.
     bool Downloading() const { return m_bDownloading; }
@@ -58,8 +60,10 @@ protected:
 
 private:
     void CancelButton_Click();
+    void LayOut();
 
     bool m_bCancel = false;
+    static inline bool s_updateCancelled = false;
     bool m_bDownloading = false;
     QString m_sUrl;
 };

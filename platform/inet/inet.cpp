@@ -122,7 +122,11 @@ void Inet::Execute(const QString& url, const QString& operation, const QByteArra
     CURL* e = t->easy;
     const QByteArray address = url_.toUtf8();
     curl_easy_setopt(e, CURLOPT_URL, address.constData());
-    curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https");
+    // An https request stays https; the address decides, never the answer.
+    const bool secure = QUrl(url_).scheme().compare(QLatin1String("https"), Qt::CaseInsensitive) == 0;
+    curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, secure ? "https" : "http,https");
+    curl_easy_setopt(e, CURLOPT_SSL_VERIFYPEER, 1L);
+    curl_easy_setopt(e, CURLOPT_SSL_VERIFYHOST, 2L);
     curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 0L);
     // The callers read the status from a version 1 status line.
     curl_easy_setopt(e, CURLOPT_HTTP_VERSION, long(CURL_HTTP_VERSION_1_1));
@@ -208,6 +212,30 @@ QString Inet::GetHeader(const QString& name) const
             return line.mid(colon + 1).trimmed();
     }
     return {};
+}
+
+int Inet::StatusCode() const
+{
+    if (!transfer_ || !transfer_->headersDone)
+        return 0;
+    long code = 0;
+    curl_easy_getinfo(transfer_->easy, CURLINFO_RESPONSE_CODE, &code);
+    return int(code);
+}
+
+bool Inet::WaitForData(int waitMs)
+{
+    Transfer* t = transfer_.get();
+    if (!t)
+        return true;
+    if (t->unread() == 0 && !t->finished)
+        pump(waitMs);
+    return t->unread() > 0 || t->finished;
+}
+
+bool Inet::CertificateRefused() const
+{
+    return responseCode_ == int(CURLE_PEER_FAILED_VERIFICATION);
 }
 
 QByteArray Inet::GetChunk(int size)

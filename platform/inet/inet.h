@@ -10,7 +10,11 @@
 // lets the transfer run a little and says whether the response headers are
 // still outstanding; once they are in, GetHeader reads them and GetChunk
 // reads the body piece by piece (waiting inside the call for data that has
-// not arrived yet). Nothing runs between the calls.
+// not arrived yet). A caller that keeps its window live waits with
+// WaitForData in short slices instead. Nothing runs between the calls.
+//
+// An https address is verified against the system's trust store, host name
+// included, and never falls back to http.
 //
 // Only http and https addresses are served; redirects are not followed, the
 // response headers are those of the answer itself, and the body comes as the
@@ -57,6 +61,13 @@ public:
     // there is none.
     QString GetHeader(const QString& name = {}) const;
 
+    // The status code of the response (200, 206, 404...); 0 when none came.
+    int StatusCode() const;
+
+    // Lets the transfer run for at most waitMs; true once a GetChunk call
+    // would not wait: body bytes are ready, or the body has ended.
+    bool WaitForData(int waitMs);
+
     // The next piece of the body, at most size bytes; empty at its end, when
     // the connection broke off, or when no request runs.
     QByteArray GetChunk(int size);
@@ -69,6 +80,8 @@ public:
     // a refused one, a time-out).
     int ResponseCode() const { return responseCode_; }
     QString ResponseInfo() const { return responseInfo_; }
+    // Whether the request failed because the server's certificate was refused.
+    bool CertificateRefused() const;
 
 private:
     struct Transfer;

@@ -4,6 +4,7 @@
 #include "platform/runtime/dialogs.h"
 #include "platform/runtime/error.h"
 #include "platform/sys/files.h"
+#include "platform/sys/private_files.h"
 #include "platform/sys/settings.h"
 
 #include <QDir>
@@ -64,6 +65,14 @@ QString GetWindowsTempDir()
     if (!windows.isEmpty())
         QDir().mkpath(temp);
     return temp;
+}
+
+QString GetUpdateFolder()
+{
+    const QString dir = withoutTrailingSeparator(QDir::cleanPath(settings::UpdateFolder()));
+    if (!IsAbsolutePath(dir) || !MakePrivateFolder(dir))
+        return QString();
+    return dir;
 }
 
 QString GetTempDir()

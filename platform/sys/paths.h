@@ -22,6 +22,9 @@ QString GetWindowsDir();
 // GetWindowsDir() & "/TEMP", created on first use; "/TEMP" (not created)
 // when there is no Windows directory.
 QString GetWindowsTempDir();
+// The update folder (a setting), made private to the user (mode 0700, the
+// user's own, no link); "" when it is not such a folder and cannot be made one.
+QString GetUpdateFolder();
 // The user's temporary folder ($TMPDIR, else /tmp) with one trailing separator.
 QString GetTempDir();
 // Creates a new, empty file with a unique name in GetTempDir(), named from

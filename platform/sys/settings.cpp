@@ -30,6 +30,8 @@ QString defaultOf(const QString& name)
     if (name == QLatin1String("CodePage")) return QString::fromLatin1(kDefaultCodePage);
     if (name == QLatin1String("WindowsDir"))
         return xdgFolder("XDG_DATA_HOME", ".local/share") + QStringLiteral("/corvale/windows");
+    if (name == QLatin1String("UpdateFolder"))
+        return xdgFolder("XDG_CACHE_HOME", ".cache") + QStringLiteral("/corvale/update");
     if (name == QLatin1String("RegistryStore"))
         return Folder() + QStringLiteral("/registry.ini");
     return QString();
@@ -103,6 +105,7 @@ QString MakerEmail() { return Value(QStringLiteral("MakerEmail")); }
 QString UpdaterPublisher() { return Value(QStringLiteral("UpdaterPublisher")); }
 QString UpdaterPublicKey() { return Value(QStringLiteral("UpdaterPublicKey")); }
 QString WindowsDir() { return Value(QStringLiteral("WindowsDir")); }
+QString UpdateFolder() { return Value(QStringLiteral("UpdateFolder")); }
 QString RegistryStore() { return Value(QStringLiteral("RegistryStore")); }
 QString CodePage() { return Value(QStringLiteral("CodePage")); }
 

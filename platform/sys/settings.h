@@ -11,7 +11,7 @@ namespace settings {
 // The password that protects the catalogue template and therefore every
 // catalogue installed from it.
 inline constexpr const char* kDefaultDatabasePassword = "corvale-catalogue";
-inline constexpr const char* kDefaultUpdateServer = "www.varneksoftware.com";
+inline constexpr const char* kDefaultUpdateServer = "https://www.varneksoftware.com";
 inline constexpr const char* kDefaultMakerWebsite = "http://www.varneksoftware.com";
 inline constexpr const char* kDefaultMakerEmail = "info@varneksoftware.com";
 inline constexpr const char* kDefaultUpdaterPublisher = "Varnek Software";
@@ -24,7 +24,11 @@ QString Folder();
 QString FilePath();
 
 QString DatabasePassword();
+// The update server's address with its scheme; a bare host name means https.
 QString UpdateServer();
+// Where the live update keeps its files; default
+// $XDG_CACHE_HOME/corvale/update (~/.cache/corvale/update).
+QString UpdateFolder();
 QString MakerWebsite();
 QString MakerEmail();
 QString UpdaterPublisher();

@@ -1,4 +1,9 @@
 #include "core/catalog_db.h"
+#include "core/exchange_entry.h"
+#include "core/shared_state.h"
+#include "core/updater_check.h"
+#include "exchange/download_window.h"
+#include "tests/platform/inet/http_test_server.h"
 #include "core/progress_window.h"
 #include "core/search_dialog.h"
 #include "platform/sys/files.h"
@@ -8,7 +13,9 @@
 
 #include "program_under_test.h"
 
+#include <QElapsedTimer>
 #include <QStandardPaths>
+#include <QTimer>
 #include <QTest>
 
 #include <csignal>
@@ -180,3 +187,113 @@ TEST_F(Shutdown, ResizingKeepsTheWindowOnTheScreenAndAboveItsSmallestSize)
 }
 
 } // namespace
+
+namespace {
+
+// A close of any kind while the update downloads its updater over a slow link.
+class CloseDuringUpdate : public Shutdown, public testing::WithParamInterface<int> {
+protected:
+    enum How { Signal, QuitButton, TitleBar };
+};
+
+} // namespace
+
+TEST_P(CloseDuringUpdate, CancelsTheDownloadThenClosesAndStartsNothing)
+{
+    const QByteArray updater(30 * 1024, 'u');
+    HttpTestServer server([&](const HttpRequest& r) {
+        if (r.path == "/software/updates/corvale.ini")
+            return HttpReply::file("[Major2]\r\nminor=5\r\nfilename=up.exe\r\nURL=http://127.0.0.1:"
+                                       + QByteArray::number(r.header("host").split(':').value(1).toInt())
+                                       + "/files/up.exe\r\n",
+                                   r);
+        HttpReply reply = HttpReply::file(updater, r);
+        reply.bytesPerSecond = 1024;
+        return reply;
+    });
+    settings::SetValue(QStringLiteral("UpdateServer"), server.base());
+    Exchange().downloadUpdate = [] { return frmDownload::Update(); };
+    Exchange().cancelUpdate = [] { frmDownload::CancelUpdate(); };
+    QStringList started;
+    const updater::Launcher previous = updater::SetLauncher([&](const QString& program) {
+        started << program;
+        return true;
+    });
+
+    const qint64 size = FileLen(catalogPath());
+    frmMain& main = start();
+    frmMain::WatchShutdownSignals();
+    boxes.answer(vbOK).answer(vbYes);  // the plain-http warning, then the update's question
+
+    QElapsedTimer clock;
+    clock.start();
+    qint64 closedAt = -1;
+    QTimer poll;
+    poll.setInterval(20);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        if (closedAt >= 0 || !Forms::IsLoaded<frmDownload>() || Forms::Get<frmDownload>().ProgressBar1.Value() < 2048)
+            return;
+        closedAt = clock.elapsed();
+        if (GetParam() == Signal)
+            ::raise(SIGTERM);
+        else if (GetParam() == QuitButton)
+            main.Toolbar1_ButtonClick(main.Toolbar1.Buttons()(QStringLiteral("quit")));
+        else
+            Forms::Unload(main, vbFormControlMenu);
+    });
+    poll.start();
+    main.Toolbar1_ButtonClick(main.Toolbar1.Buttons()(QStringLiteral("update")));
+    const qint64 endedAt = clock.elapsed();
+    poll.stop();
+    updater::SetLauncher(previous);
+    Exchange() = ExchangeEntry();
+    settings::Reset(QStringLiteral("UpdateServer"));
+
+    ASSERT_GE(closedAt, 0);
+    EXPECT_LT(endedAt - closedAt, 10000);  // the rest of the file would take half a minute
+    EXPECT_TRUE(started.isEmpty());
+    EXPECT_FALSE(gUpdateInProgress);
+    EXPECT_EQ(boxes.count(), 2);
+    EXPECT_FALSE(FileExists(gUpdaterPath));
+    expectAtRest(size);
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryKindOfClose, CloseDuringUpdate, testing::Values(0, 1, 2));
+
+TEST_F(Shutdown, ACloseWhileTheUpdateAsksEndsItBeforeTheUpdaterIsFetched)
+{
+    HttpTestServer server([&](const HttpRequest& r) {
+        if (r.path == "/software/updates/corvale.ini")
+            return HttpReply::file("[Major2]\r\nminor=5\r\nURL=http://127.0.0.1/files/up.exe\r\n", r);
+        return HttpReply::file("updater", r);
+    });
+    settings::SetValue(QStringLiteral("UpdateServer"), server.base());
+    Exchange().downloadUpdate = [] { return frmDownload::Update(); };
+    Exchange().cancelUpdate = [] { frmDownload::CancelUpdate(); };
+    const qint64 size = FileLen(catalogPath());
+    frmMain& main = start();
+
+    // The system asks the program to end while the update's question is open; the user then says Yes.
+    struct CloseWhileAsked : DialogScript {
+        frmMain* main = nullptr;
+        bool closeRefused = false;
+        int msgBox(const DialogRecord& box) override
+        {
+            if (box.title == QLatin1String("Proceed with Live-Update?"))
+                closeRefused = !Forms::Unload(*main, vbAppWindows);
+            return DialogScript::msgBox(box);
+        }
+    } script;
+    script.main = &main;
+    script.answer(vbOK).answer(vbYes);
+    main.Toolbar1_ButtonClick(main.Toolbar1.Buttons()(QStringLiteral("update")));
+    Exchange() = ExchangeEntry();
+    settings::Reset(QStringLiteral("UpdateServer"));
+
+    EXPECT_TRUE(script.closeRefused);  // deferred until the update has ended
+    EXPECT_EQ(script.count(), 2);
+    const auto requests = server.requests();
+    ASSERT_EQ(requests.size(), 1);
+    EXPECT_EQ(requests[0].path, QByteArray("/software/updates/corvale.ini"));
+    expectAtRest(size);
+}

@@ -82,7 +82,7 @@ protected:
 
     QString place(const QByteArray& bytes)
     {
-        const QString path = GetWindowsTempDir() + QStringLiteral("/corvale-update.bin");
+        const QString path = GetUpdateFolder() + QStringLiteral("/corvale-update.bin");
         QFile f(path);
         f.open(QIODevice::WriteOnly | QIODevice::Truncate);
         f.write(bytes);
@@ -207,7 +207,7 @@ TEST_F(ToolbarTest, AnUpdaterThatCannotBeTrustedIsNeverStarted)
         const char* what;
         QString path;
     } cases[] = {
-        {"missing", GetWindowsTempDir() + QStringLiteral("/gone.bin")},
+        {"missing", GetUpdateFolder() + QStringLiteral("/gone.bin")},
         {"unsigned", {}},
         {"forged", {}},
         {"outside the update folder", app.file(QStringLiteral("corvale-update.bin"))},

@@ -211,4 +211,29 @@ TEST_F(UpdaterCheck, TheRealLauncherRunsTheCheckedProgram)
     QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(ran), 10000);
 }
 
+TEST_F(UpdaterCheck, CopiesLeftByEarlierStartsAreRemovedAndNothingElse)
+{
+    const QString path = place(signedBy(key.get(), kProgram, kPublisher));
+    ASSERT_TRUE(updater::StartVerifiedUpdater(path, updateFolder()));
+    ASSERT_TRUE(updater::StartVerifiedUpdater(path, updateFolder()));
+    ASSERT_EQ(started.size(), 2);
+
+    // What only looks like a copy stays: a link to a folder elsewhere, a plain file, another folder.
+    const QString target = windows.file(QStringLiteral("kept"));
+    QDir().mkpath(target);
+    writeFile(target + QStringLiteral("/inside"), "kept");
+    ASSERT_TRUE(QFile::link(target, scratch.file(QStringLiteral("corvale-update-link"))));
+    writeFile(scratch.file(QStringLiteral("corvale-update-file")), "kept");
+    QDir().mkpath(scratch.file(QStringLiteral("other-folder")));
+
+    updater::RemoveLeftoverCopies();
+    for (const QString& copy : started)
+        EXPECT_FALSE(QFileInfo::exists(QFileInfo(copy).absolutePath())) << copy.toStdString();
+    EXPECT_TRUE(QFileInfo(scratch.file(QStringLiteral("corvale-update-link"))).isSymLink());
+    EXPECT_TRUE(QFile::exists(target + QStringLiteral("/inside")));
+    EXPECT_TRUE(QFile::exists(scratch.file(QStringLiteral("corvale-update-file"))));
+    EXPECT_TRUE(QFileInfo::exists(scratch.file(QStringLiteral("other-folder"))));
+    EXPECT_TRUE(QFile::exists(path));
+}
+
 } // namespace

@@ -19,6 +19,7 @@ int main(int argc, char** argv)
     if (qEnvironmentVariableIsEmpty("CORVALE_KEEP_HOME")) {
         qputenv("XDG_CONFIG_HOME", (home.path() + "/config").toLocal8Bit());
         qputenv("XDG_DATA_HOME", (home.path() + "/data").toLocal8Bit());
+        qputenv("XDG_CACHE_HOME", (home.path() + "/cache").toLocal8Bit());
     }
     QApplication app(argc, argv);
     QApplication::setStyle(QStyleFactory::create("Fusion"));

@@ -15,7 +15,9 @@
 #include <sys/time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <functional>
 #include <mutex>
@@ -40,6 +42,7 @@ struct HttpReply {
     QByteArray body;
     qint64 cutAfter = -1;      // close after this many body bytes
     bool hold = false;         // send nothing until released or stopped
+    int bytesPerSecond = 0;    // a slow link: the body in tenths of this each 100 ms
 
     // A file served as a range-aware server would: the range "bytes=N-"
     // gives 206 from N, none gives 200.
@@ -182,10 +185,28 @@ private:
         }
         sendAll(client, reply.headBytes());
         const QByteArray body = reply.cutAfter >= 0 ? reply.body.left(reply.cutAfter) : reply.body;
-        sendAll(client, body);
+        if (reply.bytesPerSecond > 0)
+            sendPaced(client, body, std::max(1, reply.bytesPerSecond / 10));
+        else
+            sendAll(client, body);
         ::shutdown(client, SHUT_WR);
         // Let the client read everything before the socket goes.
         while (::recv(client, buf, sizeof buf, 0) > 0) {
+        }
+    }
+
+    // Stops when the client goes away or the server stops.
+    void sendPaced(int client, const QByteArray& data, int step)
+    {
+        for (qsizetype sent = 0; sent < data.size(); sent += step) {
+            {
+                std::unique_lock lock(mutex_);
+                if (released_.wait_for(lock, std::chrono::milliseconds(100), [this] { return stopping_; }))
+                    return;
+            }
+            const QByteArray slice = data.mid(sent, step);
+            if (::send(client, slice.constData(), size_t(slice.size()), MSG_NOSIGNAL) != slice.size())
+                return;
         }
     }
 

@@ -1,5 +1,6 @@
 #include "platform/inet/inet.h"
 #include "platform/inet/http_test_server.h"
+#include "platform/inet/https_test_server.h"
 
 #include "platform/runtime/error.h"
 
@@ -183,4 +184,34 @@ TEST(Inet, CancelWhileTheServerHoldsItsAnswer)
     EXPECT_EQ(inet.GetHeader(), QString());
     EXPECT_TRUE(inet.GetChunk(1024).isEmpty());
     server.release();
+}
+
+TEST(Inet, AnHttpsServerWithACertificateNobodyVouchesForIsRefused)
+{
+    HttpsTestServer server;
+    Inet inet;
+    inet.Execute(server.url(QStringLiteral("/f.bin")));
+    waitForHeaders(inet);
+    EXPECT_TRUE(inet.CertificateRefused()) << inet.ResponseInfo().toStdString();
+    EXPECT_EQ(inet.GetHeader(), QString());
+    EXPECT_EQ(inet.StatusCode(), 0);
+    EXPECT_EQ(inet.GetChunk(1024), QByteArray());
+    EXPECT_EQ(server.handshakes(), 0);
+}
+
+TEST(Inet, TheStatusCodeComesFromTheResponseItself)
+{
+    for (const QByteArray& head : {QByteArray("HTTP/1.1 206 Partial Content\r\nContent-Length: 0\r\n\r\n"),
+                                   QByteArray("HTTP/1.0 404 Not Found\r\nContent-Length: 0\r\n\r\n")}) {
+        HttpTestServer server([&](const HttpRequest&) {
+            HttpReply r;
+            r.head = head;
+            return r;
+        });
+        Inet inet;
+        inet.Execute(server.url(QStringLiteral("/x")));
+        waitForHeaders(inet);
+        EXPECT_EQ(inet.StatusCode(), head.mid(9, 3).toInt()) << head.toStdString();
+        EXPECT_FALSE(inet.CertificateRefused());
+    }
 }

@@ -12,7 +12,7 @@ TEST_F(Settings, DefaultsStoredValuesAndPrivacy)
 {
     EXPECT_EQ(settings::Folder(), file("config") + "/corvale");
     EXPECT_EQ(settings::DatabasePassword(), settings::kDefaultDatabasePassword);
-    EXPECT_EQ(settings::UpdateServer(), "www.varneksoftware.com");
+    EXPECT_EQ(settings::UpdateServer(), "https://www.varneksoftware.com");
     EXPECT_EQ(settings::MakerWebsite(), "http://www.varneksoftware.com");
     EXPECT_EQ(settings::MakerEmail(), "info@varneksoftware.com");
     EXPECT_EQ(settings::UpdaterPublisher(), "Varnek Software");
@@ -20,6 +20,7 @@ TEST_F(Settings, DefaultsStoredValuesAndPrivacy)
     EXPECT_EQ(settings::CodePage(), "Windows-1252");
     EXPECT_EQ(settings::WindowsDir(), file("data") + "/corvale/windows");
     EXPECT_EQ(settings::RegistryStore(), file("config") + "/corvale/registry.ini");
+    EXPECT_EQ(settings::UpdateFolder(), file("cache") + "/corvale/update");
     EXPECT_FALSE(QFileInfo::exists(settings::FilePath()));   // reading writes nothing
 
     settings::SetValue("DatabasePassword", "s3cret;=[x]");
@@ -40,7 +41,7 @@ TEST_F(Settings, DefaultsStoredValuesAndPrivacy)
 
     // Another user's folder: the settings follow XDG_CONFIG_HOME.
     qputenv("XDG_CONFIG_HOME", QFile::encodeName(file("other")));
-    EXPECT_EQ(settings::UpdateServer(), "www.varneksoftware.com");
+    EXPECT_EQ(settings::UpdateServer(), "https://www.varneksoftware.com");
     qunsetenv("XDG_CONFIG_HOME");
     EXPECT_TRUE(settings::Folder().endsWith("/.config/corvale"));
 }

@@ -10,17 +10,18 @@
 
 #include <functional>
 
-// Points the user's config and data folders (and the temporary folder) into
+// Points the user's config, data and cache folders (and the temporary folder) into
 // a fresh folder, so settings, the registry store and the Windows directory
 // of one test never meet another's or the real user's.
 class SysTest : public testing::Test {
 protected:
     void SetUp() override
     {
-        for (const char* name : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "TMPDIR"})
+        for (const char* name : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "TMPDIR"})
             saved_.append({name, qgetenv(name), qEnvironmentVariableIsSet(name)});
         qputenv("XDG_CONFIG_HOME", QFile::encodeName(temp.file("config")));
         qputenv("XDG_DATA_HOME", QFile::encodeName(temp.file("data")));
+        qputenv("XDG_CACHE_HOME", QFile::encodeName(temp.file("cache")));
         qputenv("TMPDIR", QFile::encodeName(temp.path()));
     }
     void TearDown() override

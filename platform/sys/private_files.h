@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+// Files and folders only the user may touch: a folder of mode 0700 that the
+// user owns, files of mode 0600 created afresh and never through a link.
+
+// Makes the folder (and its missing parents) and checks it: a real folder,
+// no link, owned by the user; its mode becomes 0700. False when it is not
+// such a folder and cannot be made one.
+bool MakePrivateFolder(const QString& path);
+
+// One file written through one descriptor from its creation to its close.
+class PrivateFile {
+public:
+    PrivateFile() = default;
+    ~PrivateFile();
+    PrivateFile(const PrivateFile&) = delete;
+    PrivateFile& operator=(const PrivateFile&) = delete;
+
+    // A new file of mode 0600; an existing name, link or not, raises 58.
+    void Create(const QString& path);
+    // An existing regular file, without truncating it and not through a link.
+    void OpenExisting(const QString& path);
+    bool IsOpen() const { return fd_ >= 0; }
+    void WriteAt(qint64 offset, const QByteArray& bytes);
+    void Close();
+
+private:
+    int fd_ = -1;
+};

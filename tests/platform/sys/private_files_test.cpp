@@ -1,0 +1,92 @@
+#include "sys_fixture.h"
+
+#include "platform/runtime/error.h"
+#include "platform/sys/paths.h"
+#include "platform/sys/private_files.h"
+#include "platform/sys/settings.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include <sys/stat.h>
+
+using PrivateFiles = SysTest;
+
+namespace {
+
+unsigned modeOf(const QString& path)
+{
+    struct stat st {};
+    return ::lstat(QFile::encodeName(path).constData(), &st) == 0 ? unsigned(st.st_mode & 07777) : 0u;
+}
+
+int errorOf(const std::function<void()>& step)
+{
+    try {
+        step();
+    } catch (const RtError& e) {
+        return e.number();
+    }
+    return 0;
+}
+
+} // namespace
+
+TEST_F(PrivateFiles, TheUpdateFolderIsTheUsersAlone)
+{
+    EXPECT_EQ(GetUpdateFolder(), file("cache") + "/corvale/update");
+    EXPECT_EQ(modeOf(GetUpdateFolder()), 0700u);
+
+    ::chmod(QFile::encodeName(GetUpdateFolder()).constData(), 0777);
+    EXPECT_FALSE(GetUpdateFolder().isEmpty());
+    EXPECT_EQ(modeOf(GetUpdateFolder()), 0700u);
+
+    // A link or a file in the folder's place is never used.
+    QDir().mkpath(file("real"));
+    ASSERT_TRUE(QFile::link(file("real"), file("link")));
+    writeRaw(file("plain"), "x");
+    for (const char* name : {"link", "plain"}) {
+        settings::SetValue("UpdateFolder", file(name));
+        EXPECT_EQ(GetUpdateFolder(), QString()) << name;
+    }
+    settings::SetValue("UpdateFolder", "relative/folder");
+    EXPECT_EQ(GetUpdateFolder(), QString());
+}
+
+TEST_F(PrivateFiles, FilesAreMadeAfreshAndNeverThroughALink)
+{
+    const QString target = file("target");
+    const QString link = file("link");
+    ASSERT_TRUE(QFile::link(target, link));
+    writeRaw(file("existing"), "old");
+
+    const struct {
+        const char* what;
+        std::function<void(PrivateFile&)> step;
+        int error;
+    } cases[] = {
+        {"create through a dangling link", [&](PrivateFile& f) { f.Create(link); }, rterr::FileAlreadyExists},
+        {"create over a file", [&](PrivateFile& f) { f.Create(file("existing")); }, rterr::FileAlreadyExists},
+        {"reopen a link", [&](PrivateFile& f) { f.OpenExisting(link); }, rterr::PermissionDenied},
+        {"reopen a missing file", [&](PrivateFile& f) { f.OpenExisting(file("missing")); }, rterr::FileNotFound},
+    };
+    for (const auto& c : cases) {
+        PrivateFile f;
+        EXPECT_EQ(errorOf([&] { c.step(f); }), c.error) << c.what;
+        EXPECT_FALSE(f.IsOpen()) << c.what;
+    }
+    EXPECT_FALSE(QFileInfo::exists(target));
+    EXPECT_EQ(readRaw(file("existing")), QByteArray("old"));
+
+    PrivateFile f;
+    f.Create(file("new"));
+    f.WriteAt(4, "tail");
+    f.WriteAt(0, "head");
+    f.Close();
+    EXPECT_EQ(readRaw(file("new")), QByteArray("headtail"));
+    EXPECT_EQ(modeOf(file("new")), 0600u);
+    f.OpenExisting(file("new"));
+    f.WriteAt(2, "XY");
+    f.Close();
+    EXPECT_EQ(readRaw(file("new")), QByteArray("heXYtail"));
+}
