@@ -184,3 +184,31 @@ TEST(Inet, CancelWhileTheServerHoldsItsAnswer)
     EXPECT_TRUE(inet.GetChunk(1024).isEmpty());
     server.release();
 }
+
+TEST(Inet, HeadLinesEndWithCrLfWhateverTheServerSends)
+{
+    struct Case {
+        const char* what;
+        QByteArray head;
+    };
+    const Case cases[] = {
+        {"bare LF", "HTTP/1.0 200 OK\nContent-Length: 5\nX-Note: bare\n\n"},
+        {"mixed", "HTTP/1.0 200 OK\r\nContent-Length: 5\nX-Note: bare\r\n\n"},
+        {"CR LF", "HTTP/1.0 200 OK\r\nContent-Length: 5\r\nX-Note: bare\r\n\r\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        HttpTestServer server([&](const HttpRequest&) {
+            HttpReply r;
+            r.head = c.head;
+            r.body = "hello";
+            return r;
+        });
+        Inet inet;
+        inet.Execute(server.url(QStringLiteral("/update.txt")));
+        waitForHeaders(inet);
+        EXPECT_EQ(inet.GetHeader(), QStringLiteral("HTTP/1.0 200 OK\r\nContent-Length: 5\r\nX-Note: bare\r\n\r\n"));
+        EXPECT_EQ(inet.GetHeader(QStringLiteral("x-note")), QStringLiteral("bare"));
+        EXPECT_EQ(readAll(inet), QByteArray("hello"));
+    }
+}
