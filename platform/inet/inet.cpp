@@ -61,6 +61,8 @@ struct Inet::Transfer {
     {
         auto* t = static_cast<Transfer*>(self);
         const size_t n = size * count;
+        if (t->headersDone)
+            return n;  // trailers after a chunked body are not part of the head
         QByteArray line(data, qsizetype(n));
         // A server may end its lines with a bare LF; the head is handed on
         // with every line ended by CR LF.

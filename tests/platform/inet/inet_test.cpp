@@ -212,3 +212,19 @@ TEST(Inet, HeadLinesEndWithCrLfWhateverTheServerSends)
         EXPECT_EQ(readAll(inet), QByteArray("hello"));
     }
 }
+
+TEST(Inet, TrailersOfAChunkedBodyStayOutOfTheHead)
+{
+    HttpTestServer server([&](const HttpRequest&) {
+        HttpReply r;
+        r.head = "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n";
+        r.body = "5\r\nhello\r\n0\r\nX-Trailer: late\r\n\r\n";
+        return r;
+    });
+    Inet inet;
+    inet.Execute(server.url(QStringLiteral("/update.txt")));
+    waitForHeaders(inet);
+    EXPECT_EQ(readAll(inet), QByteArray("hello"));
+    EXPECT_EQ(inet.GetHeader(), QStringLiteral("HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n"));
+    EXPECT_EQ(inet.GetHeader(QStringLiteral("X-Trailer")), QString());
+}
