@@ -6,6 +6,8 @@
 
 #include <QFile>
 
+#include <cstdio>
+
 #include "platform/dao/dao.h"
 #include "platform/dao/file_header.h"
 #include "platform/runtime/error.h"
@@ -38,7 +40,8 @@ bool OpenAndRead(const QString& path)
     dao::DatabasePtr db;
     try {
         db = dao::DBEngine().OpenDatabase(path, true, false, fuzz::CatalogueConnect());
-    } catch (const RtError&) {
+    } catch (const RtError& e) {
+        std::fprintf(stderr, "open: %d %s\n", e.number(), qPrintable(e.description()));
         return false;
     }
     bool read = true;
@@ -50,7 +53,8 @@ bool OpenAndRead(const QString& path)
                     (void)rs->Fields(f).Value();
                 rs->MoveNext();
             }
-        } catch (const RtError&) {
+        } catch (const RtError& e) {
+            std::fprintf(stderr, "%s: %d %s\n", table, e.number(), qPrintable(e.description()));
             read = false;
         }
     }
