@@ -167,7 +167,8 @@ void frmMain::SecondCopyExit()
     const QString caption = Caption();
     SetAppTitle(kSecondCopyCaption);
     SetCaption(kSecondCopyCaption);
-    if (const HWND other = FindWindow(QString(), caption)) {
+    // The splash window here carries the caption too: only the first copy's count.
+    if (const HWND other = FindFirstCopyWindow(QString(), caption)) {
         ShowWindow(other, SW_RESTORE);
         SetForegroundWindow(other);
     }

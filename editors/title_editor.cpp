@@ -368,8 +368,8 @@ void frmEdit::LoadTitle()
         {kSpecificList, "idspecific"}, {kMediatypeList, "idmediatype"}, {kDiscsList, "nrcds"},
         {kRatingList, "rating"},
     };
-    for (const auto& [list, column] : choices)
-        ResumeNext([&]() { SelectByItemData(list, field(column)); });
+    for (const auto& choice : choices)
+        ResumeNext([&]() { SelectByItemData(choice.first, field(choice.second)); });
     ResumeNext([&]() {
         const Variant label = field("label");
         if (!label.isNull() && label.toString() != NoValueMarker)

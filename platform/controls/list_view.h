@@ -199,9 +199,9 @@ public:
     void SetHoverSelection(bool on) { hoverSelection_ = on; }
 
     uint32_t BackColor() const { return backColor_; }
-    void SetBackColor(uint32_t color);
+    void SetBackColor(uint32_t color) override;
     uint32_t ForeColor() const { return foreColor_; }
-    void SetForeColor(uint32_t color);
+    void SetForeColor(uint32_t color) override;
 
     // Painting off while rows are added, and on again with one repaint.
     void SetRedraw(bool on);

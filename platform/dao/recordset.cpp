@@ -34,7 +34,15 @@ Recordset::Impl::Impl(std::shared_ptr<Connection> c, QString source_, QString sq
     if (!table.isEmpty())
         tableInfo = conn->table(table);
     stmt = conn->acquire(sql, SrcDatabase);
-    bindParams();
+    try {
+        bindParams();
+    } catch (...) {
+        // no destructor runs for a half-made recordset: a statement left
+        // unfinalised would keep the connection from closing
+        conn->release(stmt);
+        stmt = nullptr;
+        throw;
+    }
     firstColumn = table.isEmpty() ? 0 : 1;
     const int count = sqlite3_column_count(stmt);
     QHash<QString, int> seen;

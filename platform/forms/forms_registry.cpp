@@ -36,8 +36,10 @@ FormsRegistry::FormsRegistry() : lastFormUnloaded(&endProgramWhenNoForms)
 
 FormsRegistry& FormsRegistry::instance()
 {
-    static FormsRegistry r;
-    return r;
+    // Never destroyed: windows still loaded when the process ends through
+    // exit() are not deleted after the window and menu tables they use.
+    static auto* r = new FormsRegistry;
+    return *r;
 }
 
 void FormsRegistry::clear()

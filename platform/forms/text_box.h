@@ -56,7 +56,6 @@ private:
     bool locked_ = false;
     QString passwordChar_;
     QString lastText_;
-    bool settingText_ = false;
 };
 
 // Text with CR LF, a lone CR or a lone LF as line breaks, as the editor holds

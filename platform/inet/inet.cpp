@@ -61,14 +61,22 @@ struct Inet::Transfer {
     {
         auto* t = static_cast<Transfer*>(self);
         const size_t n = size * count;
-        const QByteArray line(data, qsizetype(n));
+        if (t->headersDone)
+            return n;  // trailers after a chunked body are not part of the head
+        QByteArray line(data, qsizetype(n));
+        // A server may end its lines with a bare LF; the head is handed on
+        // with every line ended by CR LF.
+        if (line.endsWith('\n')) {
+            line.chop(line.endsWith("\r\n") ? 2 : 1);
+            line += "\r\n";
+        }
         if (line.startsWith("HTTP/")) {
             // A new response (after an interim one such as 100 Continue).
             t->headerText.clear();
             t->headersDone = false;
         }
         t->headerText += line;
-        if (line == "\r\n" || line == "\n") {
+        if (line == "\r\n") {
             long code = 0;
             curl_easy_getinfo(t->easy, CURLINFO_RESPONSE_CODE, &code);
             // An interim answer is followed by the real one.

@@ -10,6 +10,7 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "platform/win/window_api.h"
@@ -20,6 +21,7 @@ constexpr int kTimeoutMs = 3000;
 
 struct InstanceState {
     QString name;
+    QString socket;  // a full path, beside the lock, never in the shared temporary folder
     bool claimed = false;
     bool first = false;
     int lockFd = -1;
@@ -32,19 +34,22 @@ InstanceState& state()
     return s;
 }
 
+// The user's private runtime folder (mode 0700): the lock and the socket live
+// there, out of reach of other users and of copies in other sessions.
 QString runtimeFolder()
 {
     QString dir = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
     if (dir.isEmpty())
         dir = QDir::tempPath() + QStringLiteral("/corvale-%1").arg(getuid());
-    QDir().mkpath(dir);
+    const QByteArray path = QFile::encodeName(dir);
+    ::mkdir(path.constData(), 0700);
+    struct stat st {};
+    if (::lstat(path.constData(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != getuid()
+        || (st.st_mode & 077) != 0)
+        return QString();  // not a folder of this user's alone
     return dir;
 }
 
-QString serverName(const QString& name)
-{
-    return QStringLiteral("%1-%2.instance").arg(name).arg(getuid());
-}
 
 // Requests are one line: a verb and tab-separated arguments, texts in base64.
 qint64 answer(const QString& verb, const QStringList& args)
@@ -93,7 +98,11 @@ bool ClaimSingleInstance(const QString& name)
         return s.first;
     s.claimed = true;
     s.name = name;
-    const QByteArray path = QFile::encodeName(runtimeFolder() + QLatin1Char('/') + name + QStringLiteral(".lock"));
+    const QString folder = runtimeFolder();
+    if (folder.isEmpty())
+        return s.first = true;  // no private place for a lock: behave as the only copy
+    const QByteArray path = QFile::encodeName(folder + QLatin1Char('/') + name + QStringLiteral(".lock"));
+    s.socket = folder + QLatin1Char('/') + name + QStringLiteral(".instance");
     s.lockFd = ::open(path.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
     if (s.lockFd < 0)
         return s.first = true;  // no lock to be had: behave as the only copy
@@ -103,11 +112,11 @@ bool ClaimSingleInstance(const QString& name)
         return s.first = false;
     }
     s.first = true;
-    // holding the lock, any socket left by an earlier copy is stale
-    QLocalServer::removeServer(serverName(name));
+    // holding the lock, a socket beside it was left by an earlier copy
+    QLocalServer::removeServer(s.socket);
     auto* server = new QLocalServer(QCoreApplication::instance());
     server->setSocketOptions(QLocalServer::UserAccessOption);
-    if (server->listen(serverName(name))) {
+    if (server->listen(s.socket)) {
         QObject::connect(server, &QLocalServer::newConnection, server, [server]() {
             while (QLocalSocket* socket = server->nextPendingConnection())
                 serve(socket);
@@ -141,7 +150,7 @@ std::optional<qint64> AskFirstInstance(const QString& verb, const QStringList& a
     if (!s.claimed || s.first)
         return std::nullopt;
     QLocalSocket socket;
-    socket.connectToServer(serverName(s.name));
+    socket.connectToServer(s.socket);
     if (!socket.waitForConnected(kTimeoutMs))
         return std::nullopt;
     socket.write((QStringList{verb} + args).join(QLatin1Char('\t')).toUtf8() + '\n');

@@ -214,6 +214,11 @@ HWND FindWindow(const QString& className, const QString& caption)
             continue;
         return h;
     }
+    return FindFirstCopyWindow(className, caption);
+}
+
+HWND FindFirstCopyWindow(const QString& className, const QString& caption)
+{
     const auto remote = AskFirstInstance(QStringLiteral("FIND"),
                                          {QString::fromLatin1(className.toUtf8().toBase64()),
                                           QString::fromLatin1(caption.toUtf8().toBase64())});

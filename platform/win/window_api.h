@@ -53,6 +53,9 @@ BOOL IsWindowVisible(HWND hwnd);
 // A top-level window with exactly this caption: the program's own first, then
 // its other running copy's. className is the registered class or empty for any.
 HWND FindWindow(const QString& className, const QString& caption);
+// The same search among the other running copy's windows only, for a copy
+// whose own windows may carry the caption too.
+HWND FindFirstCopyWindow(const QString& className, const QString& caption);
 bool IsRemoteWindow(HWND hwnd);
 
 BOOL MoveWindow(HWND hwnd, int x, int y, int width, int height, BOOL repaint = TRUE);

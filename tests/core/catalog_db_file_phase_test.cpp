@@ -109,11 +109,13 @@ TEST_F(CatalogDbTest, SignatureIsWrittenOnlyIntoACatalogue)
         const char* what;
         QByteArray bytes;
     };
+    // Sized from the literal itself: the inner zero bytes stop strlen.
+    static const char otherFormat[] = "\0\0\0\0SQLite format 3\0rest";
     const Case cases[] = {
         {"a text file", QByteArray("just some notes about my CDs\r\n")},
         {"a short file", QByteArray("abc")},
         {"an empty file", QByteArray()},
-        {"another database format", QByteArray("\0\0\0\0SQLite format 3\0rest", 27)},
+        {"another database format", QByteArray(otherFormat, sizeof otherFormat - 1)},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -5,6 +5,9 @@
 #include "support/catalog_fixture.h"
 #include "support/temp_folder.h"
 
+#include "platform/win/single_instance.h"
+#include "platform/win/window_api.h"
+
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -106,6 +109,37 @@ TEST_F(SecondCopyTest, TheSecondCopyLeavesTheCatalogueAloneAndTheFirstEndsAtRest
     EXPECT_EQ(Signature(catalog()), QByteArray("Standard Jet DF"));
     EXPECT_FALSE(QFile::exists(app.file("data.compacted")));
     EXPECT_FALSE(QFile::exists(catalog() + "-wal"));
+}
+
+// With the first copy's main window minimised, a second copy restores it,
+// although the second copy's own splash window carries the same caption.
+TEST_F(SecondCopyTest, TheSecondCopyRestoresTheFirstCopysMinimisedWindow)
+{
+    launch(first);
+    ASSERT_TRUE(WaitFor([&] { return QFile::exists(catalog()) && Signature(catalog()) == "Standard Jet DB"; }, 20000));
+
+    // This test program looks at the first copy as a later copy would.
+    const QByteArray oldRuntime = qgetenv("XDG_RUNTIME_DIR");
+    ReleaseSingleInstance();
+    qputenv("XDG_RUNTIME_DIR", QFile::encodeName(home.file("runtime")));
+    ASSERT_FALSE(ClaimSingleInstance());
+    HWND main = 0;
+    ASSERT_TRUE(WaitFor([&] { return (main = FindFirstCopyWindow({}, QStringLiteral("Corvale"))) != 0; }, 20000));
+    // The first copy's splash window goes 2.5 s after its start-up ends.
+    QThread::msleep(3500);
+    main = FindFirstCopyWindow({}, QStringLiteral("Corvale"));
+    ASSERT_NE(main, 0);
+    ShowWindow(main, SW_MINIMIZE);
+    ASSERT_TRUE(WaitFor([&] { return IsIconic(main) != 0; }, 5000));
+
+    launch(second);
+    ASSERT_TRUE(second.waitForFinished(20000));
+    EXPECT_EQ(second.exitCode(), 0);
+    EXPECT_TRUE(WaitFor([&] { return IsIconic(main) == 0; }, 5000)) << "the first copy's window is restored";
+    EXPECT_TRUE(IsWindowVisible(main));
+
+    ReleaseSingleInstance();
+    qputenv("XDG_RUNTIME_DIR", oldRuntime);
 }
 
 } // namespace

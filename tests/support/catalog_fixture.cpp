@@ -23,11 +23,11 @@ void AddSampleTitles(dao::Database& db)
         "INSERT INTO specific (idspecific, nmspecific, idtype) VALUES (2, 'Backup', 2)",
         "INSERT INTO vendor (idvendor, nmvendor, idplatform) VALUES (1, 'Queen', 1)",
         "INSERT INTO vendor (idvendor, nmvendor, idplatform) VALUES (2, 'Acme', 2)",
-        "INSERT INTO title (idcd, nmcd, nrcds, idvendor, idplatform, idtype, idspecific, idmediatype, iddevicetype, "
-        "label, rating, TitleID, NumTracks, memo) VALUES (1, 'A Night at the Opera', 1, 1, 1, 1, 1, 1, 1, 'OPERA', 90, "
-        "1001, 3, 'vinyl rip')",
-        "INSERT INTO title (idcd, nmcd, nrcds, idvendor, idplatform, idtype, idspecific, idmediatype, iddevicetype, "
-        "label, rating, listing) VALUES (2, 'Disk Tools', 2, 2, 2, 2, 2, 1, 1, 'TOOLS', 50, 'setup.exe')",
+        ("INSERT INTO title (idcd, nmcd, nrcds, idvendor, idplatform, idtype, idspecific, idmediatype, iddevicetype, "
+         "label, rating, TitleID, NumTracks, memo) VALUES (1, 'A Night at the Opera', 1, 1, 1, 1, 1, 1, 1, 'OPERA', 90, "
+         "1001, 3, 'vinyl rip')"),
+        ("INSERT INTO title (idcd, nmcd, nrcds, idvendor, idplatform, idtype, idspecific, idmediatype, iddevicetype, "
+         "label, rating, listing) VALUES (2, 'Disk Tools', 2, 2, 2, 2, 2, 1, 1, 'TOOLS', 50, 'setup.exe')"),
         "INSERT INTO Tracks VALUES (1, 0, 'Death on Two Legs')",
         "INSERT INTO Tracks VALUES (1, 1, 'Lazing on a Sunday Afternoon')",
         "INSERT INTO Tracks VALUES (1, 2, 'Bohemian Rhapsody')",

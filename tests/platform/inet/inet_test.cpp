@@ -215,3 +215,47 @@ TEST(Inet, TheStatusCodeComesFromTheResponseItself)
         EXPECT_FALSE(inet.CertificateRefused());
     }
 }
+
+TEST(Inet, HeadLinesEndWithCrLfWhateverTheServerSends)
+{
+    struct Case {
+        const char* what;
+        QByteArray head;
+    };
+    const Case cases[] = {
+        {"bare LF", "HTTP/1.0 200 OK\nContent-Length: 5\nX-Note: bare\n\n"},
+        {"mixed", "HTTP/1.0 200 OK\r\nContent-Length: 5\nX-Note: bare\r\n\n"},
+        {"CR LF", "HTTP/1.0 200 OK\r\nContent-Length: 5\r\nX-Note: bare\r\n\r\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        HttpTestServer server([&](const HttpRequest&) {
+            HttpReply r;
+            r.head = c.head;
+            r.body = "hello";
+            return r;
+        });
+        Inet inet;
+        inet.Execute(server.url(QStringLiteral("/update.txt")));
+        waitForHeaders(inet);
+        EXPECT_EQ(inet.GetHeader(), QStringLiteral("HTTP/1.0 200 OK\r\nContent-Length: 5\r\nX-Note: bare\r\n\r\n"));
+        EXPECT_EQ(inet.GetHeader(QStringLiteral("x-note")), QStringLiteral("bare"));
+        EXPECT_EQ(readAll(inet), QByteArray("hello"));
+    }
+}
+
+TEST(Inet, TrailersOfAChunkedBodyStayOutOfTheHead)
+{
+    HttpTestServer server([&](const HttpRequest&) {
+        HttpReply r;
+        r.head = "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n";
+        r.body = "5\r\nhello\r\n0\r\nX-Trailer: late\r\n\r\n";
+        return r;
+    });
+    Inet inet;
+    inet.Execute(server.url(QStringLiteral("/update.txt")));
+    waitForHeaders(inet);
+    EXPECT_EQ(readAll(inet), QByteArray("hello"));
+    EXPECT_EQ(inet.GetHeader(), QStringLiteral("HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n"));
+    EXPECT_EQ(inet.GetHeader(QStringLiteral("X-Trailer")), QString());
+}

@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QLocalServer>
+#include <QTemporaryDir>
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QSocketNotifier>
@@ -10,6 +14,7 @@
 #include <QWidget>
 
 #include <cstdio>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "platform/win/single_instance.h"
@@ -106,6 +111,44 @@ TEST(SingleInstance, SecondCopyReachesTheFirstCopysWindowByCaption)
     EXPECT_TRUE(ClaimSingleInstance(name)) << "the lock goes with the first copy";
     EXPECT_EQ(FindWindow({}, kCaption), 0);
     ReleaseSingleInstance();
+}
+
+bool IsSocket(const QString& path)
+{
+    struct stat st {};
+    return ::lstat(QFile::encodeName(path).constData(), &st) == 0 && S_ISSOCK(st.st_mode);
+}
+
+// The socket lives beside the lock in the private runtime folder; a socket of
+// the same name in the shared temporary folder (another copy's, or anyone's)
+// is neither used nor removed.
+TEST(SingleInstance, TheSocketLivesBesideTheLockAndOthersStayAlone)
+{
+    const bool hadRuntime = qEnvironmentVariableIsSet("XDG_RUNTIME_DIR");
+    const QByteArray oldRuntime = qgetenv("XDG_RUNTIME_DIR");
+    QTemporaryDir runtime;
+    ASSERT_TRUE(runtime.isValid());
+    QFile::setPermissions(runtime.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime.path()));
+    const QString name = QStringLiteral("corvale-test-%1").arg(QUuid::createUuid().toString(QUuid::Id128));
+    const QString shared = QDir::tempPath() + QStringLiteral("/%1-%2.instance").arg(name).arg(getuid());
+    QLocalServer other;
+    ASSERT_TRUE(other.listen(shared));
+
+    EXPECT_TRUE(ClaimSingleInstance(name));
+    EXPECT_TRUE(IsSocket(runtime.filePath(name + ".instance")));
+    EXPECT_TRUE(QFileInfo::exists(runtime.filePath(name + ".lock")));
+    EXPECT_TRUE(IsSocket(shared)) << "another's socket is left where it is";
+    EXPECT_TRUE(other.isListening());
+    ReleaseSingleInstance();
+    EXPECT_FALSE(IsSocket(runtime.filePath(name + ".instance"))) << "the own socket goes with its copy";
+    EXPECT_TRUE(IsSocket(shared));
+
+    other.close();
+    if (hadRuntime)
+        qputenv("XDG_RUNTIME_DIR", oldRuntime);
+    else
+        qunsetenv("XDG_RUNTIME_DIR");
 }
 
 } // namespace
