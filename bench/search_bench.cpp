@@ -26,7 +26,8 @@ namespace {
 
 QString SearchStatement()
 {
-    return search::kBaseStatement + search::TextCriterion(QStringLiteral("title.nmcd"), QStringLiteral("ar"))
+    gSearchParams.clear();
+    return search::kBaseStatement + search::TextCriterion(QStringLiteral("title.nmcd"), QStringLiteral("ar"), gSearchParams)
         + search::RangeCriterion(QStringLiteral("title.rating"), 0, 100)
         + search::RangeCriterion(QStringLiteral("title.nrcds"), 0, 12);
 }

@@ -4,7 +4,9 @@ dao::DatabasePtr gDatabase;
 dao::RecordsetPtr gTitles;
 
 QString gSQL;
+dao::Params gSQLParams;
 QString gSearchSQL;
+dao::Params gSearchParams;
 QString gDatabasePath;
 QString gDatabasePassword;
 
@@ -39,7 +41,9 @@ void ResetSharedState()
         gDatabase->Close();
     gDatabase.reset();
     gSQL.clear();
+    gSQLParams.clear();
     gSearchSQL.clear();
+    gSearchParams.clear();
     gDatabasePath.clear();
     gDatabasePassword.clear();
     gSelectedKey.clear();

@@ -24,8 +24,10 @@ inline const QString NoValueMarker = QString(QChar(0));
 extern dao::DatabasePtr gDatabase;
 extern dao::RecordsetPtr gTitles;
 
-extern QString gSQL;              // the statement of the last attempt to open gTitles
+extern QString gSQL;              // the statement behind gTitles
+extern dao::Params gSQLParams;    // the values bound to gSQL's marks
 extern QString gSearchSQL;        // the stored search; empty when there is none
+extern dao::Params gSearchParams; // the values bound to gSearchSQL's marks (the user's texts)
 extern QString gDatabasePath;     // full path of the catalogue file
 extern QString gDatabasePassword; // the database password (never logged or shown)
 

@@ -7,10 +7,12 @@
 #include "platform/runtime/dialogs.h"
 #include "platform/runtime/error.h"
 #include "platform/runtime/events.h"
+#include "platform/runtime/strings.h"
 #include "platform/runtime/variant.h"
 #include "platform/win/window_api.h"
 
 #include <array>
+#include <limits>
 
 namespace {
 
@@ -50,39 +52,39 @@ Node& AddFolder(TreeView& tv, const Variant& parent, const QString& key, const Q
     return n;
 }
 
-// Opens gTitles for the folder at node index iIndex with key sKey.
-void OpenFolderTitles(frmMain& f, int16_t iIndex, const QString& sKey)
+// Every platform id a folder can hold: the root lists them all.
+constexpr int32_t kLastPlatformId = std::numeric_limits<int32_t>::max();
+
+// Opens gTitles for the folder at node index iIndex with key sKey. Gives
+// back what the user is to be told when the engine refused the statement.
+QString OpenFolderTitles(frmMain& f, int16_t iIndex, const QString& sKey)
 {
-    if (sKey == kRootKey) {
-        OpenTitles(QStringLiteral("platform"), 0, 32767, {});
-        return;
-    }
+    if (sKey == kRootKey)
+        return OpenTitles(QStringLiteral("platform"), 0, kLastPlatformId, {});
     Node* node = f.TV1.Nodes().Find(sKey);
     if (iIndex >= 1 && iIndex <= f.TV1.Nodes().Count())
         node = &f.TV1.Nodes()(iIndex);
     switch (KindOfFolder(node)) {
     case FolderKind::Platform: {
         const int32_t idPlatform = FolderPlatformId(*node);
-        OpenTitles(QStringLiteral("platform"), idPlatform, idPlatform, {});
-        break;
+        return OpenTitles(QStringLiteral("platform"), idPlatform, idPlatform, {});
     }
     case FolderKind::Search:
         if (gSearchSQL.isEmpty()) {
             OpenTitles(QStringLiteral("platform"), -1, -1, {});
             Forms::Get<frmFind>().Show(vbModeless);
+            return {};
         } else {
-            OpenTitles(QStringLiteral("search"), 0, 32767, {});
+            const QString refusal = OpenTitles(QStringLiteral("search"), 0, kLastPlatformId, {});
+            return refusal.isEmpty() ? refusal : QStringLiteral("The search could not be run:") + vbCrLf + refusal;
         }
-        break;
     case FolderKind::Type: {
         const int32_t idType = FolderTypeId(*node);
-        OpenTitles(QStringLiteral("platformtype"), idType, idType,
-                   QStringLiteral("(") + QString::number(FolderPlatformId(*node)) + QStringLiteral(")"));
-        break;
+        return OpenTitles(QStringLiteral("platformtype"), idType, idType,
+                          QStringLiteral("(") + QString::number(FolderPlatformId(*node)) + QStringLiteral(")"));
     }
     default:
-        OpenTitles(QStringLiteral("platform"), -1, -1, {});
-        break;
+        return OpenTitles(QStringLiteral("platform"), -1, -1, {});
     }
 }
 
@@ -248,6 +250,7 @@ void FillTitleList(int32_t lSelectId)
         return;
     }
 
+    QString refusal;
     f.SetMousePointer(vbHourglass);
     try {
         f.StatusBar1.Panels()(2).SetText(gItemCountText);
@@ -257,7 +260,7 @@ void FillTitleList(int32_t lSelectId)
         const bool wasSorted = lv.Sorted();
         lv.SetSorted(false);
 
-        OpenFolderTitles(f, currentIndex, currentKey);
+        refusal = OpenFolderTitles(f, currentIndex, currentKey);
 
         int32_t count = 0;
         if (gTitles) {
@@ -291,6 +294,8 @@ void FillTitleList(int32_t lSelectId)
     g_filler.previousKey = currentKey;
     if (lSelectId != -1)
         SelectTitleItem(lSelectId);
+    if (!refusal.isEmpty())
+        MsgBox(refusal, vbCritical);
 }
 
 void RefreshViews()

@@ -142,12 +142,26 @@ TEST_F(TitleQueries, ARefusedStatementListsNothing)
     OpenTitles(QStringLiteral("platform"), 0, 32767, {});
     ASSERT_EQ(Ids(gTitles), (QList<int32_t>{1, 2}));
 
-    for (const char* refused : {"Select * from nosuchtable", "Select * from title where nmcd like '[a'"}) {
-        gSearchSQL = QString::fromUtf8(refused);
-        OpenTitles(QStringLiteral("search"), 0, 32767, {});
-        EXPECT_EQ(gSQL, gSearchSQL);
-        ASSERT_TRUE(gTitles) << refused;
-        EXPECT_TRUE(gTitles->Eof()) << refused;
+    const struct {
+        const char* sql;
+        dao::Params values;
+    } refused[] = {
+        {"Select * from nosuchtable", {}},
+        {"Select * from title where nmcd like '[a'", {}},
+        {"Select * from title where nmcd like ?", {Variant(QStringLiteral("[a"))}},
+        {"Select * from title where nmcd like ?", {}},
+    };
+    for (const auto& r : refused) {
+        SCOPED_TRACE(r.sql);
+        gSearchSQL = QString::fromUtf8(r.sql);
+        gSearchParams = r.values;
+        EXPECT_FALSE(OpenTitles(QStringLiteral("search"), 0, 32767, {}).isEmpty()) << "the engine's text";
+        ASSERT_TRUE(gTitles);
+        EXPECT_TRUE(gTitles->Eof());
+        // gSQL is what gTitles shows: reopened, it gives the same empty set.
+        EXPECT_NE(gSQL, gSearchSQL);
+        EXPECT_TRUE(gSQLParams.empty());
+        EXPECT_TRUE(gDatabase->OpenRecordset(gSQL, gSQLParams)->Eof());
     }
 }
 

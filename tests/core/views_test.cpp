@@ -3,6 +3,7 @@
 #include "core/search_dialog.h"
 #include "core/shared_state.h"
 #include "core/views.h"
+#include "platform/runtime/dialogs.h"
 
 #include <QHeaderView>
 #include <QTableView>
@@ -227,7 +228,11 @@ TEST_F(ViewsTest, TheSearchFolderListsTheStoredSearchAndARefusedOneListsNothing)
     EXPECT_EQ(RowTexts(), QStringList{"Disk Tools"});
 
     gSearchSQL = QStringLiteral("select * from nosuchtable");
+    DialogScript boxes;
+    boxes.answer(vbOK);
     SelectFolderNode(int16_t(Main().TV1.Nodes().Count()));
+    EXPECT_EQ(boxes.count(), 1);
+    EXPECT_TRUE(boxes.last().prompt.startsWith(QStringLiteral("The search could not be run:")));
     EXPECT_EQ(RowTexts(), QStringList{}) << "not the previous folder's rows";
     EXPECT_EQ(StatusText(), "00000 item(s) found");
     EXPECT_FALSE(Forms::IsLoaded<frmFind>()) << "a stored search opens no dialog";
