@@ -96,7 +96,7 @@ private:
     // Saving (title_editor_save.cpp).
     bool CheckInput();
     bool TrackTextTooLong(const QString& text);
-    bool WillWriteTracksOrListing() const;
+    bool TextToWrite(QString& text) const;
     void SaveTitle();
     void WriteTracks(const QString& text);
     void WriteListing(const QString& text);
