@@ -328,6 +328,20 @@ bool frmEdit::SelectByItemData(int16_t index, const Variant& value)
     return false;
 }
 
+void frmEdit::SelectExtraNumber(int16_t index, int32_t value)
+{
+    ChoiceList& list = Combo1(index);
+    // The fixed lists run one way (rating down, discs up); the number goes
+    // where that order puts it.
+    const bool rising = list.ListCount() < 2 || list.ItemData(0) < list.ItemData(1);
+    int at = 0;
+    while (at < list.ListCount() && (rising ? list.ItemData(at) < value : list.ItemData(at) > value))
+        ++at;
+    list.AddItem(QString::number(value), at);
+    list.SetItemData(list.NewIndex(), value);
+    list.SetListIndex(list.NewIndex());
+}
+
 void frmEdit::PreselectFromFolder()
 {
     if (!Forms::IsLoaded<frmMain>())
@@ -364,12 +378,25 @@ void frmEdit::LoadTitle()
     // A missing row fails every step: the boxes stay empty, the lists at their defaults.
     ResumeNext([&]() { txtTitle.SetText(field("nmcd").toString()); });
     const std::pair<int16_t, const char*> choices[] = {
-        {kPlatformList, "idplatform"}, {kVendorList, "idvendor"},        {kTypeList, "idtype"},
-        {kSpecificList, "idspecific"}, {kMediatypeList, "idmediatype"}, {kDiscsList, "nrcds"},
-        {kRatingList, "rating"},
+        {kPlatformList, "idplatform"}, {kVendorList, "idvendor"}, {kTypeList, "idtype"},
+        {kSpecificList, "idspecific"},
     };
     for (const auto& [list, column] : choices)
         ResumeNext([&]() { SelectByItemData(list, field(column)); });
+    // A media type that no longer exists leaves the choice to the user
+    // rather than to the first entry.
+    ResumeNext([&]() {
+        if (!SelectByItemData(kMediatypeList, field("idmediatype")))
+            Combo1(kMediatypeList).SetListIndex(-1);
+    });
+    // A number beyond the fixed list is shown as it is, so that a save
+    // writes back what was stored.
+    for (const auto& [list, column] : {std::pair{kDiscsList, "nrcds"}, std::pair{kRatingList, "rating"}})
+        ResumeNext([&]() {
+            const Variant value = field(column);
+            if (!SelectByItemData(list, value) && !value.isNull() && !value.isEmpty())
+                SelectExtraNumber(list, CLng(value));
+        });
     ResumeNext([&]() {
         const Variant label = field("label");
         if (!label.isNull() && label.toString() != NoValueMarker)

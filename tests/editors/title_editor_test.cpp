@@ -147,30 +147,66 @@ TEST_F(TitleEditorTest, EditingShowsTheStoredTitle)
     EXPECT_EQ(e.cmdTracks.Caption(), "Enter audiotracks here...");
 }
 
-TEST_F(TitleEditorTest, EditingFallsBackWhereTheStoredValueCannotBeShown)
+TEST_F(TitleEditorTest, EditingShowsStoredValuesTheListsDoNotHold)
 {
-    // A hidden platform, no such media type, 0 discs, empty markers, no dates.
+    // A hidden platform, no such media type, numbers beyond the lists, empty markers, no dates.
     Start({"UPDATE platform SET visible = False WHERE idplatform = 4",
            "INSERT INTO title (idcd, nmcd, nrcds, idvendor, idplatform, idtype, idspecific, idmediatype, "
            "iddevicetype, rating) VALUES (7, 'Odd', 0, 2, 4, 2, 2, 99, 1, 40)",
            "INSERT INTO title (idcd, nmcd, nrcds, idvendor, idplatform, idtype, idspecific, idmediatype, "
-           "iddevicetype, rating) VALUES (8, 'Many', 13, 2, 2, 2, 2, 1, 1, 40)"});
+           "iddevicetype, rating) VALUES (8, 'Many', 20, 2, 2, 2, 2, 1, 1, 150)",
+           "INSERT INTO title (idcd, nmcd, nrcds, idvendor, idplatform, idtype, idspecific, idmediatype, "
+           "iddevicetype, rating) VALUES (9, 'Below', 13, 2, 2, 2, 2, 1, 1, -3)",
+           "INSERT INTO title (idcd, nmcd, nrcds, idvendor, idplatform, idtype, idspecific, idmediatype, "
+           "iddevicetype, rating) VALUES (10, 'Lost medium', 1, 2, 2, 2, 2, 99, 1, 40)"});
     SetColumn(7, "label", NoValueMarker);
     SetColumn(7, "memo", NoValueMarker);
     frmEdit& odd = OpenToEdit(7);
     EXPECT_EQ(odd.Combo1(0).Text(), "Console Games");
-    EXPECT_EQ(odd.Combo1(4).Text(), "CD-ROM");
-    EXPECT_EQ(odd.Combo1(6).Text(), "1");
+    EXPECT_EQ(odd.Combo1(4).ListIndex(), -1) << "no media type chosen for the user";
+    EXPECT_EQ(odd.Combo1(6).Text(), "0");
+    EXPECT_EQ(odd.Combo1(6).ListIndex(), 0);
     EXPECT_EQ(odd.Text2.Text(), "");
     EXPECT_EQ(odd.Memo.Text(), "");
     EXPECT_EQ(odd.lblCreated.Caption(), kToday);
     Forms::Unload(odd);
     Settle();
 
-    frmEdit& many = OpenToEdit(8);
-    EXPECT_EQ(many.Combo1(6).Text(), "1");
-    Forms::Unload(many);
+    // The save asks for the media type instead of storing the first one.
+    frmEdit& lost = OpenToEdit(10);
+    EXPECT_EQ(lost.Combo1(4).ListIndex(), -1);
+    DialogScript boxes;
+    boxes.answer(vbOK);
+    Click(lost.cmdOK);
     Settle();
+    ASSERT_EQ(boxes.count(), 1);
+    EXPECT_EQ(boxes.last().prompt, "You must supply a mediatype.");
+    EXPECT_EQ(Scalar("select idmediatype from title where idcd = 10"), "99");
+    Forms::Unload(lost);
+    Settle();
+
+    // Numbers outside the lists are shown in their place and saved back unchanged.
+    const struct {
+        int32_t id;
+        const char* discs;
+        int discsAt;
+        const char* rating;
+        int ratingAt;
+    } cases[] = {{8, "20", 12, "150", 0}, {9, "13", 12, "-3", 101}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.id);
+        frmEdit& e = OpenToEdit(c.id);
+        EXPECT_EQ(e.Combo1(6).Text(), c.discs);
+        EXPECT_EQ(e.Combo1(6).ListIndex(), c.discsAt);
+        EXPECT_EQ(e.Combo1(5).Text(), c.rating);
+        EXPECT_EQ(e.Combo1(5).ListIndex(), c.ratingAt);
+        Type(e.Memo, "typo fixed");
+        Click(e.cmdOK);
+        Settle();
+        ASSERT_FALSE(EditorOpen());
+        EXPECT_EQ(Scalar(QStringLiteral("select nrcds from title where idcd = %1").arg(c.id)), c.discs);
+        EXPECT_EQ(Scalar(QStringLiteral("select rating from title where idcd = %1").arg(c.id)), c.rating);
+    }
 
     // A title that no longer exists leaves boxes empty and lists at their defaults.
     frmEdit& gone = OpenToEdit(99);
