@@ -60,7 +60,7 @@ void frmMain::TV1_NodeClick(Node& node)
         return;
     }
 
-    gSelectedIndex = int16_t(node.Index());
+    gSelectedIndex = node.Index();
     gSelectedKey = node.Key();
     tmrWait.SetEnabled(false);
     if (gSelectedKey == gLastKey)
@@ -155,7 +155,7 @@ void frmMain::TV1_MouseUp(int button, int shift, float x, float y)
 
     m_iTreeButton = 1;
     if (Node* selected = TV1.SelectedItem()) {
-        gSelectedIndex = int16_t(selected->Index());
+        gSelectedIndex = selected->Index();
         TV1_NodeClick(*selected);
     }
 }
@@ -163,7 +163,7 @@ void frmMain::TV1_MouseUp(int button, int shift, float x, float y)
 void frmMain::mnuReadRecordsFromFolder_Click()
 {
     if (const Node* hit = TV1.DropHighlight()) {
-        gSelectedIndex = int16_t(hit->Index());
+        gSelectedIndex = hit->Index();
         m_bReadRecordsNow = true;
     }
 }
@@ -266,7 +266,7 @@ void frmMain::HidePlatform(int32_t iIdPlatform, const QString& sName)
         if (n == folder)
             selected = nullptr;
     TV1.Nodes().Remove(folder->Index());
-    gSelectedIndex = selected ? int16_t(selected->Index()) : int16_t(0);
+    gSelectedIndex = selected ? selected->Index() : 0;
 }
 
 void frmMain::mnuSearchCD2_Click()
@@ -276,9 +276,9 @@ void frmMain::mnuSearchCD2_Click()
 
 void frmMain::mnuTreeviewMaintenance_Click()
 {
-    const int16_t saved = gSelectedIndex;
+    const int32_t saved = gSelectedIndex;
     if (const Node* hit = TV1.DropHighlight())
-        gSelectedIndex = int16_t(hit->Index());
+        gSelectedIndex = hit->Index();
     Forms::Get<frmDatabase>().Show(vbModal);
     gSelectedIndex = saved;
     if (gTreeChanged)

@@ -275,7 +275,7 @@ void frmFind::cmdSearch_Click()
     gSearchParams = values;
     gSQL = sql;
     gSQLParams = values;
-    SelectFolderNode(int16_t(main.nodeCount));
+    SelectFolderNode(main.nodeCount);
     Hide();
 }
 

@@ -11,7 +11,7 @@ QString gDatabasePath;
 QString gDatabasePassword;
 
 QString gSelectedKey;
-int16_t gSelectedIndex = 0;
+int32_t gSelectedIndex = 0;
 QString gLastKey;
 
 bool gAddingTitle = false;

@@ -33,7 +33,7 @@ extern QString gDatabasePassword; // the database password (never logged or show
 
 // The folder selection.
 extern QString gSelectedKey;      // key of the selected folder
-extern int16_t gSelectedIndex;    // 1-based position of the selected folder (1 the root, 0 none)
+extern int32_t gSelectedIndex;     // 1-based position of the selected folder (1 the root, 0 none)
 extern QString gLastKey;          // folder whose titles were last asked for; "forcechange" forces a reload
 
 // The title editor's mode.

@@ -132,7 +132,7 @@ QString OpenTitles(const QString& sMode, int32_t iIdFrom, int32_t iIdTo, const Q
     return refusal;
 }
 
-void MarkFolderSelected(int16_t iIndex, const QString& sKey)
+void MarkFolderSelected(int32_t iIndex, const QString& sKey)
 {
     gSelectedIndex = iIndex;
     gSelectedKey = sKey;

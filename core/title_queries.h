@@ -34,4 +34,4 @@ QString OpenTitles(const QString& sMode, int32_t iIdFrom, int32_t iIdTo, const Q
 // the folder at iIndex with key sKey becomes the selected one, and the next
 // list fill reloads it even when it is the one already listed. The main
 // window selects the node, calls this and then fills the list.
-void MarkFolderSelected(int16_t iIndex, const QString& sKey);
+void MarkFolderSelected(int32_t iIndex, const QString& sKey);

@@ -57,7 +57,7 @@ constexpr int32_t kLastPlatformId = std::numeric_limits<int32_t>::max();
 
 // Opens gTitles for the folder at node index iIndex with key sKey. Gives
 // back what the user is to be told when the engine refused the statement.
-QString OpenFolderTitles(frmMain& f, int16_t iIndex, const QString& sKey)
+QString OpenFolderTitles(frmMain& f, int32_t iIndex, const QString& sKey)
 {
     if (sKey == kRootKey)
         return OpenTitles(QStringLiteral("platform"), 0, kLastPlatformId, {});
@@ -177,7 +177,7 @@ void SetUpTitleList(frmMain& f)
     lv.ColumnHeaders()(1).SetWidth(lv.Width() * 0.4f);
 }
 
-void FillFolderTree(int16_t iSelIndex, const QString& sSelKey)
+void FillFolderTree(int32_t iSelIndex, const QString& sSelKey)
 {
     frmMain& f = MainWindow();
     TreeView& tv = f.TV1;
@@ -222,7 +222,7 @@ void FillFolderTree(int16_t iSelIndex, const QString& sSelKey)
         chosen = &nodes(iSelIndex >= 1 && iSelIndex <= nodes.Count() ? iSelIndex : nodes.Count());
     chosen->EnsureVisible();
     chosen->SetSelected(true);
-    gSelectedIndex = int16_t(chosen->Index());
+    gSelectedIndex = chosen->Index();
     gSelectedKey = chosen->Key();
 
     if (nodes.Count() > 1 && root.Selected())
@@ -237,7 +237,7 @@ void FillTitleList(int32_t lSelectId)
     ListView& lv = f.ListView1;
 
     gListChanged = false;
-    const int16_t currentIndex = gSelectedIndex;
+    const int32_t currentIndex = gSelectedIndex;
     const QString currentKey = gSelectedKey;
     if (g_filler.listedIn != lv.hWnd()) {
         g_filler.listedIn = lv.hWnd();
@@ -330,7 +330,7 @@ void AutoSizeColumn(ListView& lv, ColumnHeader& col, bool bUseHeader)
                 bUseHeader ? LVSCW_AUTOSIZE_USEHEADER : LVSCW_AUTOSIZE);
 }
 
-void SelectFolderNode(int16_t iIndex)
+void SelectFolderNode(int32_t iIndex)
 {
     Node& node = MainWindow().TV1.Nodes()(iIndex);
     node.SetSelected(true);

@@ -351,14 +351,14 @@ void frmEdit::PreselectFromFolder()
         return;
     const QString key = node->Key();
     const Node* parent = node->Parent();
-    int16_t platformId = 0;
-    int16_t typeId = 0;
+    int32_t platformId = 0;
+    int32_t typeId = 0;
     if (parent && parent->Key() == kRootKey) {
         // a platform folder; "search" is no number and preselects nothing
-        ResumeNext([&]() { platformId = CInt(Variant(Mid(key, 4))); });
+        ResumeNext([&]() { platformId = CLng(Variant(Mid(key, 4))); });
     } else if (parent && parent->Parent() && parent->Parent()->Key() == kRootKey) {
-        ResumeNext([&]() { platformId = CInt(Variant(Mid(parent->Key(), 4))); });
-        ResumeNext([&]() { typeId = CInt(Variant(Right(key, int(key.length() - parent->Key().length() - 3)))); });
+        ResumeNext([&]() { platformId = CLng(Variant(Mid(parent->Key(), 4))); });
+        ResumeNext([&]() { typeId = CLng(Variant(Right(key, int(key.length() - parent->Key().length() - 3)))); });
     }
     if (platformId >= 1)
         ResumeNext([&]() { SelectByItemData(kPlatformList, Variant(platformId)); });
@@ -485,7 +485,7 @@ void frmEdit::Picker_Click(int16_t listIndex, int16_t buttonIndex)
             const QString result = maintain(LookupAdd, parentId, QString());
             if (result.isEmpty())
                 return;
-            const int16_t id = CInt(Variant(LookupResultId(result)));
+            const int32_t id = CLng(Variant(LookupResultId(result)));
             list.AddItem(LookupResultName(result));
             list.SetItemData(list.NewIndex(), id);
             list.SetListIndex(list.NewIndex());

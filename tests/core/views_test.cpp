@@ -77,6 +77,19 @@ TEST_F(ViewsTest, PlatformsOfTheSameNameEachGetTheirOwnFolderWithTheirOwnTypes)
     EXPECT_EQ(RowTexts(), QStringList{"A Night at the Opera"});
 }
 
+TEST_F(ViewsTest, FoldersWithIdsBeyondSixteenBitsListTheirTitles)
+{
+    WriteCatalog(PlatformWithTitle(40000, QStringLiteral("Reels"), 70000, 100000, QStringLiteral("Big Reel")));
+    Start();
+
+    for (const char* key : {"root", "key40000", "key40000key70000"}) {
+        SCOPED_TRACE(key);
+        ClickNode(QString::fromLatin1(key));
+        EXPECT_TRUE(RowTexts().contains("Big Reel"));
+    }
+    EXPECT_EQ(Main().ListView1.ListItems()(1).Tag(), "100000");
+}
+
 TEST_F(ViewsTest, WithoutVisiblePlatformsStartUpSelectsSearchResultsAndOpensTheSearchDialog)
 {
     WriteCatalog({QStringLiteral("UPDATE platform SET visible = False")});

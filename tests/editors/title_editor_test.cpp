@@ -98,7 +98,7 @@ class EditorPreselection : public TitleEditorTest, public ::testing::WithParamIn
 TEST_P(EditorPreselection, FollowsTheSelectedFolder)
 {
     const Preselection& p = GetParam();
-    // Platform 70000 does not fit the folder key's 16 bits.
+    // Platform 70000 needs more than 16 bits.
     Start({"INSERT INTO platform (idplatform, nmplatform, visible) VALUES (70000, 'Far', True)"});
     Node& node = Main().TV1.Nodes()(QString::fromLatin1(p.folder));
     Main().TV1.SetSelectedItem(&node);
@@ -116,7 +116,7 @@ INSTANTIATE_TEST_SUITE_P(
     Folders, EditorPreselection,
     ::testing::Values(Preselection{"root", "", {}, {}, "", false, {}},
                       Preselection{"search", "", {}, {}, "", false, {}},
-                      Preselection{"key70000", "", {}, {}, "", false, {}},
+                      Preselection{"key70000", "Far", {}, {}, "", false, {}},
                       Preselection{"key1", "Audio", {"Queen"}, {"Rock"}, "", false, {}},
                       Preselection{"key1key1", "Audio", {"Queen"}, {"Rock"}, "Rock", true, {"Classic Rock"}},
                       Preselection{"key2key2", "PC Software", {"Acme"}, {"Tools"}, "Tools", true, {"Backup"}}),
@@ -270,6 +270,43 @@ TEST_F(TitleEditorTest, AddingAPlatformSelectsItAtOnce)
     EXPECT_TRUE(gTreeChanged);
 }
 
+TEST_F(TitleEditorTest, IdsBeyondSixteenBitsAreListedAndPreselected)
+{
+    Start({"INSERT INTO platform (idplatform, nmplatform, visible) VALUES (40000, 'Reels', True)",
+           "INSERT INTO type (idtype, nmtype, idplatform) VALUES (70000, 'Spools', 40000)",
+           "INSERT INTO mediatype (idmediatype, nmmediatype, iddevicetype) VALUES (50000, 'Tape', 1)"});
+
+    // Adding under a folder of such a platform or type preselects it.
+    SelectFolder("key40000key70000");
+    frmEdit& e = OpenToAdd();
+    EXPECT_EQ(e.Combo1(0).Text(), "Reels");
+    EXPECT_EQ(e.Combo1(2).Text(), "Spools");
+
+    // A new entry whose id is beyond 16 bits is listed and chosen at once.
+    const struct {
+        int list;
+        ControlArray<ctlGoldButton>* pickers;
+        const char* name;
+        const char* table;
+    } cases[] = {
+        {0, &e.cmdPlatform, "Wire", "select idplatform from platform where nmplatform = 'Wire'"},
+        {2, &e.cmdType, "Loops", "select idtype from type where nmtype = 'Loops'"},
+        {4, &e.cmdMediatype, "Cassette", "select idmediatype from mediatype where nmmediatype = 'Cassette'"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        DialogScript script;
+        script.answerText(QString::fromLatin1(c.name));
+        Click((*c.pickers)(0));
+        EXPECT_EQ(script.count(), 1);
+        ComboBox& list = e.Combo1(c.list);
+        EXPECT_EQ(list.Text(), c.name);
+        ASSERT_GE(list.ListIndex(), 0);
+        EXPECT_GT(list.ItemData(list.ListIndex()), 32767);
+        EXPECT_EQ(QString::number(list.ItemData(list.ListIndex())), Scalar(QString::fromLatin1(c.table)));
+    }
+}
+
 TEST_F(TitleEditorTest, RenameAndDeleteActOnTheChosenEntry)
 {
     Start({"INSERT INTO platform (idplatform, nmplatform, visible) VALUES (6, 'Tapes', True)",
@@ -317,11 +354,11 @@ TEST_F(TitleEditorTest, PickerWithoutItsSelectionDoesNothing)
     Click(e.cmdSpecific(0));
     EXPECT_EQ(script.count(), 0);
 
-    // A new id beyond 16 bits is stored but not offered.
+    // A new id beyond 16 bits is stored and offered.
     script.answerText("Bigger");
     Click(e.cmdPlatform(0));
     EXPECT_EQ(Count("select * from platform where nmplatform = 'Bigger'"), 1);
-    EXPECT_EQ(Entries(e.Combo1(0)).indexOf("Bigger"), -1);
+    EXPECT_EQ(e.Combo1(0).Text(), "Bigger");
 }
 
 // ---- Keys ----
