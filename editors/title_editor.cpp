@@ -462,8 +462,9 @@ void frmEdit::Picker_Click(int16_t listIndex, int16_t buttonIndex)
 {
     m_bIgnoreKeyUp = true;
     using Routine = QString (*)(LookupAction, int32_t, const QString&);
-    // Any failure (nothing selected, an id beyond 16 bits) ends the handler quietly.
-    ResumeNext([&]() {
+    // Nothing chosen to act on (or below) ends the command quietly; the
+    // routines report their own errors, and anything else is reported here.
+    RunHandler([&]() {
         ChoiceList& list = Combo1(listIndex);
         Routine maintain = nullptr;
         switch (listIndex) {
@@ -475,23 +476,38 @@ void frmEdit::Picker_Click(int16_t listIndex, int16_t buttonIndex)
         }
         if (buttonIndex == 0) {
             int32_t parentId = 0;
+            const auto chosenParent = [&](int16_t parentList) {
+                const ChoiceList& parent = Combo1(parentList);
+                if (parent.ListIndex() < 0)
+                    return false;
+                parentId = parent.ItemData(parent.ListIndex());
+                return true;
+            };
             switch (listIndex) {
             case kPlatformList: parentId = 0; break;
             case kVendorList:
-            case kTypeList: parentId = Combo1(kPlatformList).ItemData(Combo1(kPlatformList).ListIndex()); break;
-            case kSpecificList: parentId = Combo1(kTypeList).ItemData(Combo1(kTypeList).ListIndex()); break;
+            case kTypeList:
+                if (!chosenParent(kPlatformList))
+                    return;
+                break;
+            case kSpecificList:
+                if (!chosenParent(kTypeList))
+                    return;
+                break;
             default: parentId = DefaultDeviceTypeId; break;
             }
             const QString result = maintain(LookupAdd, parentId, QString());
             if (result.isEmpty())
                 return;
-            const int32_t id = CLng(Variant(LookupResultId(result)));
+            const int32_t id = LookupResultId(result);
             list.AddItem(LookupResultName(result));
             list.SetItemData(list.NewIndex(), id);
             list.SetListIndex(list.NewIndex());
             return;
         }
         const int selected = list.ListIndex();
+        if (selected < 0)
+            return;
         const int32_t id = list.ItemData(selected);
         const QString name = list.List(selected);
         if (buttonIndex == 1) {
