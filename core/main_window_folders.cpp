@@ -60,6 +60,10 @@ void frmMain::TV1_NodeClick(Node& node)
         return;
     }
 
+    // While the list fills (or a title is open) the pointer is not the
+    // arrow, and another folder must not start a fill inside this one.
+    if (ShowsBusyPointer(*this))
+        return;
     gSelectedIndex = node.Index();
     gSelectedKey = node.Key();
     tmrWait.SetEnabled(false);
@@ -76,6 +80,9 @@ void frmMain::TV1_NodeClick(Node& node)
 
 void frmMain::tmrWait_Timer()
 {
+    // A fill already running lists the folder asked for later, at the next tick.
+    if (ShowsBusyPointer(*this))
+        return;
     tmrWait.SetEnabled(false);
     FillTitleList(-1);
 }
@@ -170,9 +177,8 @@ void frmMain::mnuReadRecordsFromFolder_Click()
 
 void frmMain::mnuAddFolder_Click()
 {
-    // Whatever goes wrong here, the lookup routine has said so or nothing
-    // was added: the tree stays as it is.
-    ResumeNext([this] {
+    // The lookup routine reports its own errors; anything else is reported here.
+    RunHandler([this] {
         const Node* target = FolderTarget();
         QString result;
         switch (KindOfFolder(target)) {

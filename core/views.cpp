@@ -338,6 +338,11 @@ void SelectFolderNode(int32_t iIndex)
     FillTitleList(-1);
 }
 
+bool ShowsBusyPointer(const Form& f)
+{
+    return f.MousePointer() != vbArrow && f.MousePointer() != vbDefault;
+}
+
 void RunHandler(const std::function<void()>& handler)
 {
     try {

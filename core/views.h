@@ -6,6 +6,7 @@
 #include <functional>
 
 class ColumnHeader;
+class Form;
 class ListView;
 class Node;
 class frmMain;
@@ -65,6 +66,11 @@ void AutoSizeColumn(ListView& lv, ColumnHeader& col, bool bUseHeader);
 // Selects node iIndex of the tree and lists its titles, reloading even the
 // folder already listed (the search dialog shows its results this way).
 void SelectFolderNode(int32_t iIndex);
+
+// Whether a window is busy: its pointer shows something other than the
+// arrow, as while the title list fills. Folder selections and title commands
+// wait for the arrow.
+bool ShowsBusyPointer(const Form& f);
 
 // Runs an event handler of the main window. An error no trap of the handler
 // caught is reported in a box instead of ending the program.

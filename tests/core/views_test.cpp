@@ -4,9 +4,11 @@
 #include "core/shared_state.h"
 #include "core/views.h"
 #include "platform/runtime/dialogs.h"
+#include "platform/runtime/events.h"
 
 #include <QHeaderView>
 #include <QTableView>
+#include <QTimer>
 
 namespace {
 
@@ -88,6 +90,40 @@ TEST_F(ViewsTest, FoldersWithIdsBeyondSixteenBitsListTheirTitles)
         EXPECT_TRUE(RowTexts().contains("Big Reel"));
     }
     EXPECT_EQ(Main().ListView1.ListItems()(1).Tag(), "100000");
+}
+
+TEST_F(ViewsTest, FolderClicksAndRenameAreIgnoredWhileTheListFills)
+{
+    WriteCatalog();
+    Start();
+    FocusList();
+    DialogScript boxes;  // a rename prompt would be an unexpected box
+
+    // The fill yields once to the event loop; the user acts right then.
+    bool acted = false;
+    QTimer::singleShot(0, [&] {
+        acted = true;
+        EXPECT_NE(Main().MousePointer(), vbArrow);
+        ClickNode(QStringLiteral("key2"));
+        ListKey(Qt::Key_F2);
+    });
+    ClickNode(QStringLiteral("root"));
+    DoEvents();
+
+    EXPECT_TRUE(acted);
+    EXPECT_EQ(gSelectedKey, "root");
+    EXPECT_EQ(RowTexts(), (QStringList{"A Night at the Opera", "Disk Tools"}));
+    EXPECT_EQ(boxes.count(), 0);
+    EXPECT_EQ(Main().MousePointer(), vbArrow);
+
+    // Once the fill is done, the same click and key act again.
+    ClickNode(QStringLiteral("key2"));
+    DoEvents();
+    EXPECT_EQ(RowTexts(), QStringList{"Disk Tools"});
+    FocusList();
+    boxes.cancelInput();
+    ListKey(Qt::Key_F2);
+    EXPECT_EQ(boxes.count(), 1);
 }
 
 TEST_F(ViewsTest, WithoutVisiblePlatformsStartUpSelectsSearchResultsAndOpensTheSearchDialog)
