@@ -144,7 +144,7 @@ void frmFind::fillMediatypes()
     m_bFilling = true;
     cmbMediatype.Clear();
     dao::RecordsetPtr rs;
-    GetTitleSql(QStringLiteral("mediatype"), true, rs, 0, 32767, QString());
+    GetTitleSql(QStringLiteral("mediatype"), true, rs, 0, 0, QString());
     if (rs) {
         ResumeNext([&] {
             while (!rs->Eof() && !rs->Bof()) {

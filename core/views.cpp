@@ -192,7 +192,7 @@ void FillFolderTree(int32_t iSelIndex, const QString& sSelKey)
     gSelectedIndex = 1;
 
     dao::RecordsetPtr rs;
-    GetTitleSql(QStringLiteral("treeview"), true, rs, 0, 32767, {});
+    GetTitleSql(QStringLiteral("treeview"), true, rs, 0, kLastPlatformId, {});
     if (rs) {
         dao::Field idplatform = rs->Fields(QStringLiteral("idplatform"));
         dao::Field nmplatform = rs->Fields(QStringLiteral("nmplatform"));
