@@ -62,8 +62,12 @@ void frmMain::TV1_NodeClick(Node& node)
 
     // While the list fills (or a title is open) the pointer is not the
     // arrow, and another folder must not start a fill inside this one.
-    if (ShowsBusyPointer(*this))
+    if (ShowsBusyPointer(*this)) {
+        // The tree goes on showing the folder being listed.
+        if (gSelectedIndex >= 1 && gSelectedIndex <= TV1.Nodes().Count())
+            TV1.Nodes()(gSelectedIndex).SetSelected(true);
         return;
+    }
     gSelectedIndex = node.Index();
     gSelectedKey = node.Key();
     tmrWait.SetEnabled(false);

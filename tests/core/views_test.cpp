@@ -112,6 +112,7 @@ TEST_F(ViewsTest, FolderClicksAndRenameAreIgnoredWhileTheListFills)
 
     EXPECT_TRUE(acted);
     EXPECT_EQ(gSelectedKey, "root");
+    EXPECT_EQ(SelectedKey(), "root") << "the tree shows the folder listed";
     EXPECT_EQ(RowTexts(), (QStringList{"A Night at the Opera", "Disk Tools"}));
     EXPECT_EQ(boxes.count(), 0);
     EXPECT_EQ(Main().MousePointer(), vbArrow);
