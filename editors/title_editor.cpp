@@ -381,8 +381,8 @@ void frmEdit::LoadTitle()
         {kPlatformList, "idplatform"}, {kVendorList, "idvendor"}, {kTypeList, "idtype"},
         {kSpecificList, "idspecific"},
     };
-    for (const auto& [list, column] : choices)
-        ResumeNext([&]() { SelectByItemData(list, field(column)); });
+    for (const auto& choice : choices)
+        ResumeNext([&]() { SelectByItemData(choice.first, field(choice.second)); });
     // A media type that no longer exists leaves the choice to the user
     // rather than to the first entry.
     ResumeNext([&]() {
@@ -391,11 +391,11 @@ void frmEdit::LoadTitle()
     });
     // A number beyond the fixed list is shown as it is, so that a save
     // writes back what was stored.
-    for (const auto& [list, column] : {std::pair{kDiscsList, "nrcds"}, std::pair{kRatingList, "rating"}})
+    for (const auto& number : {std::pair{kDiscsList, "nrcds"}, std::pair{kRatingList, "rating"}})
         ResumeNext([&]() {
-            const Variant value = field(column);
-            if (!SelectByItemData(list, value) && !value.isNull() && !value.isEmpty())
-                SelectExtraNumber(list, CLng(value));
+            const Variant value = field(number.second);
+            if (!SelectByItemData(number.first, value) && !value.isNull() && !value.isEmpty())
+                SelectExtraNumber(number.first, CLng(value));
         });
     ResumeNext([&]() {
         const Variant label = field("label");
