@@ -165,6 +165,29 @@ TEST_F(TitleQueries, ARefusedStatementListsNothing)
     }
 }
 
+TEST_F(TitleQueries, TheStoredSearchOpensWithItsValuesBound)
+{
+    gSearchSQL = QStringLiteral("Select * from title where nmcd like ?");
+    gSearchParams = {Variant(QStringLiteral("*o?ls*"))};
+    EXPECT_EQ(titlesOf("search", 0, 0), (QList<int32_t>{2}));  // what the export window opens
+    EXPECT_TRUE(OpenTitles(QStringLiteral("search"), 0, 0, {}).isEmpty());
+    EXPECT_EQ(gSQL, gSearchSQL);
+    EXPECT_EQ(gSQLParams.size(), 1u);
+    EXPECT_EQ(Ids(gTitles), (QList<int32_t>{2}));
+
+    // Another folder's statement has no values.
+    OpenTitles(QStringLiteral("platform"), 1, 1, {});
+    EXPECT_TRUE(gSQLParams.empty());
+
+    // A refused bound pattern leaves the caller's set as it was.
+    dao::RecordsetPtr rs;
+    GetTitleSql(QStringLiteral("platform"), true, rs, 1, 1, {});
+    const dao::RecordsetPtr before = rs;
+    gSearchParams = {Variant(QStringLiteral("[a"))};
+    GetTitleSql(QStringLiteral("search"), true, rs, 0, 0, {});
+    EXPECT_EQ(rs, before);
+}
+
 TEST_F(TitleQueries, GetTitleSqlKeepsTheCallersSetWhenNothingOpens)
 {
     dao::RecordsetPtr rs;
