@@ -24,9 +24,11 @@
 
 namespace {
 
-QString SearchStatement()
+// The search's statement; its values go into values.
+QString SearchStatement(dao::Params& values)
 {
-    return search::kBaseStatement + search::TextCriterion(QStringLiteral("title.nmcd"), QStringLiteral("ar"))
+    values.clear();
+    return search::kBaseStatement + search::TextCriterion(QStringLiteral("title.nmcd"), QStringLiteral("ar"), values)
         + search::RangeCriterion(QStringLiteral("title.rating"), 0, 100)
         + search::RangeCriterion(QStringLiteral("title.nrcds"), 0, 12);
 }
@@ -50,7 +52,7 @@ void BM_Search(benchmark::State& state)
     gDatabasePath = CatalogFilePath();
     gDatabasePassword = settings::DatabasePassword();
     OpenMainDatabase();
-    gSearchSQL = SearchStatement();
+    gSearchSQL = SearchStatement(gSearchParams);
 
     int rows = 0;
     for (auto _ : state) {
@@ -85,12 +87,18 @@ void RunRaw(benchmark::State& state, int columnsToRead)
     sqlite3* db = nullptr;
     sqlite3_open_v2(QFile::encodeName(copy).constData(), &db, SQLITE_OPEN_READONLY, dao::detail::ShiftedVfsName());
     dao::detail::RegisterTextRules(db);
-    const QByteArray sql = dao::detail::Translate(SearchStatement()).sql.toUtf8();
+    dao::Params values;
+    const QByteArray sql = dao::detail::Translate(SearchStatement(values)).sql.toUtf8();
+    QList<QByteArray> texts;
+    for (const Variant& v : values)
+        texts << v.toString().toUtf8();
 
     int rows = 0;
     for (auto _ : state) {
         sqlite3_stmt* stmt = nullptr;
         sqlite3_prepare_v2(db, sql.constData(), -1, &stmt, nullptr);
+        for (int i = 0; i < int(texts.size()); ++i)
+            sqlite3_bind_text(stmt, i + 1, texts[i].constData(), int(texts[i].size()), SQLITE_STATIC);
         const int columns = columnsToRead < 0 ? sqlite3_column_count(stmt) : columnsToRead;
         int count = 0;
         while (sqlite3_step(stmt) == SQLITE_ROW) {

@@ -60,7 +60,15 @@ void frmMain::TV1_NodeClick(Node& node)
         return;
     }
 
-    gSelectedIndex = int16_t(node.Index());
+    // While the list fills (or a title is open) the pointer is not the
+    // arrow, and another folder must not start a fill inside this one.
+    if (ShowsBusyPointer(*this)) {
+        // The tree goes on showing the folder being listed.
+        if (gSelectedIndex >= 1 && gSelectedIndex <= TV1.Nodes().Count())
+            TV1.Nodes()(gSelectedIndex).SetSelected(true);
+        return;
+    }
+    gSelectedIndex = node.Index();
     gSelectedKey = node.Key();
     tmrWait.SetEnabled(false);
     if (gSelectedKey == gLastKey)
@@ -76,6 +84,9 @@ void frmMain::TV1_NodeClick(Node& node)
 
 void frmMain::tmrWait_Timer()
 {
+    // A fill already running lists the folder asked for later, at the next tick.
+    if (ShowsBusyPointer(*this))
+        return;
     tmrWait.SetEnabled(false);
     FillTitleList(-1);
 }
@@ -155,7 +166,7 @@ void frmMain::TV1_MouseUp(int button, int shift, float x, float y)
 
     m_iTreeButton = 1;
     if (Node* selected = TV1.SelectedItem()) {
-        gSelectedIndex = int16_t(selected->Index());
+        gSelectedIndex = selected->Index();
         TV1_NodeClick(*selected);
     }
 }
@@ -163,16 +174,15 @@ void frmMain::TV1_MouseUp(int button, int shift, float x, float y)
 void frmMain::mnuReadRecordsFromFolder_Click()
 {
     if (const Node* hit = TV1.DropHighlight()) {
-        gSelectedIndex = int16_t(hit->Index());
+        gSelectedIndex = hit->Index();
         m_bReadRecordsNow = true;
     }
 }
 
 void frmMain::mnuAddFolder_Click()
 {
-    // Whatever goes wrong here, the lookup routine has said so or nothing
-    // was added: the tree stays as it is.
-    ResumeNext([this] {
+    // The lookup routine reports its own errors; anything else is reported here.
+    RunHandler([this] {
         const Node* target = FolderTarget();
         QString result;
         switch (KindOfFolder(target)) {
@@ -266,7 +276,7 @@ void frmMain::HidePlatform(int32_t iIdPlatform, const QString& sName)
         if (n == folder)
             selected = nullptr;
     TV1.Nodes().Remove(folder->Index());
-    gSelectedIndex = selected ? int16_t(selected->Index()) : int16_t(0);
+    gSelectedIndex = selected ? selected->Index() : 0;
 }
 
 void frmMain::mnuSearchCD2_Click()
@@ -276,9 +286,9 @@ void frmMain::mnuSearchCD2_Click()
 
 void frmMain::mnuTreeviewMaintenance_Click()
 {
-    const int16_t saved = gSelectedIndex;
+    const int32_t saved = gSelectedIndex;
     if (const Node* hit = TV1.DropHighlight())
-        gSelectedIndex = int16_t(hit->Index());
+        gSelectedIndex = hit->Index();
     Forms::Get<frmDatabase>().Show(vbModal);
     gSelectedIndex = saved;
     if (gTreeChanged)

@@ -254,6 +254,9 @@ void frmMain::mnuNewCD_Click()
 
 void frmMain::mnuRenameCD_Click()
 {
+    // Not against a list that is still being filled.
+    if (ShowsBusyPointer(*this))
+        return;
     if (const ListItem* current = ListView1.SelectedItem())
         RenameCD(current->Text());
 }

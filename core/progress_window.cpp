@@ -112,7 +112,7 @@ void CompactMainDatabase(bool bReopen, const QString& sFilter, const QString& sS
     try {
         OpenMainDatabase();
         gTitles.reset();
-        gTitles = gDatabase->OpenRecordset(gSQL, dao::dbOpenDynaset);
+        gTitles = gDatabase->OpenRecordset(gSQL, gSQLParams, dao::dbOpenDynaset);
         gTitles->setFilter(sFilter);
         gTitles->setSort(sSort);
         gTitles->Requery();

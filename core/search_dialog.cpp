@@ -144,7 +144,7 @@ void frmFind::fillMediatypes()
     m_bFilling = true;
     cmbMediatype.Clear();
     dao::RecordsetPtr rs;
-    GetTitleSql(QStringLiteral("mediatype"), true, rs, 0, 32767, QString());
+    GetTitleSql(QStringLiteral("mediatype"), true, rs, 0, 0, QString());
     if (rs) {
         ResumeNext([&] {
             while (!rs->Eof() && !rs->Bof()) {
@@ -257,10 +257,11 @@ void frmFind::cmdSearch_Click()
     }
 
     QString sql = search::kBaseStatement + search::ScopeClause(option, folder);
+    dao::Params values;
     for (int i = 0; i < kTextRows; ++i)
-        sql += i == kTrackNameBox ? search::TrackNameCriterion(Text1(i).Text())
-                                  : search::TextCriterion(Text1(i).Tag(), Text1(i).Text());
-    sql += search::TextCriterion(cmbMediatype.Tag(), cmbMediatype.Text());
+        sql += i == kTrackNameBox ? search::TrackNameCriterion(Text1(i).Text(), values)
+                                  : search::TextCriterion(Text1(i).Tag(), Text1(i).Text(), values);
+    sql += search::TextCriterion(cmbMediatype.Tag(), cmbMediatype.Text(), values);
     for (int r = 0; r < 2; ++r) {
         ComboBox& from = ComboTwo(2 * r);
         ComboBox& to = ComboTwo(2 * r + 1);
@@ -269,9 +270,12 @@ void frmFind::cmdSearch_Click()
         sql += search::RangeCriterion(from.Tag(), low, high);
     }
 
+    // The statement and its values stay together: every reload runs the same search.
     gSearchSQL = sql;
+    gSearchParams = values;
     gSQL = sql;
-    SelectFolderNode(int16_t(main.nodeCount));
+    gSQLParams = values;
+    SelectFolderNode(main.nodeCount);
     Hide();
 }
 

@@ -79,27 +79,32 @@ QString ScopeClause(int option, const Folder& folder)
     }
 }
 
-QString Quoted(const QString& text)
+namespace {
+
+// The pattern of a criterion: the user's text anywhere in the column, its
+// own * and ? still wildcards.
+Variant ContainsPattern(const QString& text)
 {
-    QString doubled = text;
-    doubled.replace(QLatin1Char('\''), QStringLiteral("''"));
-    return doubled;
+    return Variant(QLatin1Char('*') + text + QLatin1Char('*'));
 }
 
-QString TextCriterion(const QString& column, const QString& text)
+} // namespace
+
+QString TextCriterion(const QString& column, const QString& text, dao::Params& values)
 {
     if (text.isEmpty())
         return {};
-    return QStringLiteral(" and ") + column + QStringLiteral(" like '*") + Quoted(text) + QStringLiteral("*'");
+    values.push_back(ContainsPattern(text));
+    return QStringLiteral(" and ") + column + QStringLiteral(" like ?");
 }
 
-QString TrackNameCriterion(const QString& text)
+QString TrackNameCriterion(const QString& text, dao::Params& values)
 {
     if (text.isEmpty())
         return {};
+    values.push_back(ContainsPattern(text));
     return QStringLiteral(" and title.idplatform = 1 and title.idcd in (select idcd from tracks where "
-                          "TrackName like '*")
-        + Quoted(text) + QStringLiteral("*')");
+                          "TrackName like ?)");
 }
 
 int32_t RangeValue(const QString& text, int32_t listBound)

@@ -1,12 +1,15 @@
 #pragma once
 
+#include "platform/dao/dao.h"
+
 #include <QString>
 
 #include <cstdint>
 
 // The pieces of the search dialog's statement: the base join, the scope
-// clauses and the criteria. User text enters only inside single quotes with
-// every quote doubled; range bounds only as whole numbers.
+// clauses and the criteria. User text never enters the statement: each
+// criterion has a mark, and its pattern goes into the values bound to it;
+// range bounds enter only as whole numbers.
 namespace search {
 
 // The six tables and their join, without the folder queries' condition that
@@ -37,13 +40,11 @@ ScopeCheck CheckScope(int option, const Folder& folder);
 // The scope's clauses (after a Yes to the question for the root: none).
 QString ScopeClause(int option, const Folder& folder);
 
-// A text inside its quotes: every single quote doubled.
-QString Quoted(const QString& text);
-
-// " and <column> like '*<text>*'"; empty for an empty text (blanks count as text).
-QString TextCriterion(const QString& column, const QString& text);
+// " and <column> like ?" with "*<text>*" added to values; empty (and no
+// value) for an empty text (blanks count as text).
+QString TextCriterion(const QString& column, const QString& text, dao::Params& values);
 // The track names: only audio titles with a matching track.
-QString TrackNameCriterion(const QString& text);
+QString TrackNameCriterion(const QString& text, dao::Params& values);
 
 // A range box's number: its text as a whole number, or the bound of its list
 // when the text is not one.

@@ -4,12 +4,14 @@ dao::DatabasePtr gDatabase;
 dao::RecordsetPtr gTitles;
 
 QString gSQL;
+dao::Params gSQLParams;
 QString gSearchSQL;
+dao::Params gSearchParams;
 QString gDatabasePath;
 QString gDatabasePassword;
 
 QString gSelectedKey;
-int16_t gSelectedIndex = 0;
+int32_t gSelectedIndex = 0;
 QString gLastKey;
 
 bool gAddingTitle = false;
@@ -39,7 +41,9 @@ void ResetSharedState()
         gDatabase->Close();
     gDatabase.reset();
     gSQL.clear();
+    gSQLParams.clear();
     gSearchSQL.clear();
+    gSearchParams.clear();
     gDatabasePath.clear();
     gDatabasePassword.clear();
     gSelectedKey.clear();

@@ -24,14 +24,16 @@ inline const QString NoValueMarker = QString(QChar(0));
 extern dao::DatabasePtr gDatabase;
 extern dao::RecordsetPtr gTitles;
 
-extern QString gSQL;              // the statement of the last attempt to open gTitles
+extern QString gSQL;              // the statement behind gTitles
+extern dao::Params gSQLParams;    // the values bound to gSQL's marks
 extern QString gSearchSQL;        // the stored search; empty when there is none
+extern dao::Params gSearchParams; // the values bound to gSearchSQL's marks (the user's texts)
 extern QString gDatabasePath;     // full path of the catalogue file
 extern QString gDatabasePassword; // the database password (never logged or shown)
 
 // The folder selection.
 extern QString gSelectedKey;      // key of the selected folder
-extern int16_t gSelectedIndex;    // 1-based position of the selected folder (1 the root, 0 none)
+extern int32_t gSelectedIndex;     // 1-based position of the selected folder (1 the root, 0 none)
 extern QString gLastKey;          // folder whose titles were last asked for; "forcechange" forces a reload
 
 // The title editor's mode.

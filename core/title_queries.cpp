@@ -72,6 +72,21 @@ bool IsListMode(const QString& sMode)
         || sMode == QLatin1String("platformtype") || sMode == QLatin1String("search");
 }
 
+// The values bound to a mode's statement: only the stored search has any.
+dao::Params ListParams(const QString& sMode)
+{
+    return sMode == QLatin1String("search") ? gSearchParams : dao::Params{};
+}
+
+// Opens a statement and reads its first row, where the engine checks a
+// bound pattern; the engine's error reaches the caller.
+dao::RecordsetPtr OpenChecked(const QString& sql, const dao::Params& params, int options)
+{
+    dao::RecordsetPtr rs = Catalogue().OpenRecordset(sql, params, dao::dbOpenDynaset, options);
+    rs->Eof();
+    return rs;
+}
+
 } // namespace
 
 QString GetTitleSql(const QString& sMode, bool bOpen, dao::RecordsetPtr& rs, int32_t iIdFrom, int32_t iIdTo,
@@ -87,29 +102,37 @@ QString GetTitleSql(const QString& sMode, bool bOpen, dao::RecordsetPtr& rs, int
 
     if (bOpen && !sql.isEmpty()) {
         ResumeNext([&] {
-            dao::RecordsetPtr opened = Catalogue().OpenRecordset(sql, dao::dbOpenDynaset, dao::dbReadOnly);
+            dao::RecordsetPtr opened = OpenChecked(sql, ListParams(sMode), dao::dbReadOnly);
             rs = opened;
         });
     }
     return sql;
 }
 
-void OpenTitles(const QString& sMode, int32_t iIdFrom, int32_t iIdTo, const QString& sPlatformList)
+QString OpenTitles(const QString& sMode, int32_t iIdFrom, int32_t iIdTo, const QString& sPlatformList)
 {
     if (!IsListMode(sMode))
-        return;
+        return {};
     gSQL = ListStatement(sMode, iIdFrom, iIdTo, sPlatformList);
+    gSQLParams = ListParams(sMode);
 
+    QString refusal;
     dao::RecordsetPtr opened;
-    if (ResumeNext([&] { opened = Catalogue().OpenRecordset(gSQL, dao::dbOpenDynaset); }) != 0) {
-        // A refused statement lists nothing: the same empty set as the search
-        // folder without a stored search (no platform has id -1).
-        ResumeNext([&] { opened = Catalogue().OpenRecordset(PlatformStatement(-1, -1, {}), dao::dbOpenDynaset); });
+    try {
+        opened = OpenChecked(gSQL, gSQLParams, 0);
+    } catch (const RtError& e) {
+        refusal = e.description();
+        // A refused statement lists nothing, and gSQL says so, so that a
+        // reopen gives the same empty set (no platform has id -1).
+        gSQL = PlatformStatement(-1, -1, {});
+        gSQLParams.clear();
+        ResumeNext([&] { opened = Catalogue().OpenRecordset(gSQL, dao::dbOpenDynaset); });
     }
     gTitles = opened;
+    return refusal;
 }
 
-void MarkFolderSelected(int16_t iIndex, const QString& sKey)
+void MarkFolderSelected(int32_t iIndex, const QString& sKey)
 {
     gSelectedIndex = iIndex;
     gSelectedKey = sKey;

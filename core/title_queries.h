@@ -15,20 +15,23 @@
 // taken as 32-bit numbers, as the folder keys are read.
 
 // The statement of a mode; empty for a mode it does not know.
-// With bOpen, rs becomes a read-only dynaset over it; when the engine refuses
+// With bOpen, rs becomes a read-only dynaset over it (the stored search with
+// its values bound); when the engine refuses
 // the statement (or there is none) rs keeps what it held. Leaves gSQL and
 // gTitles alone.
 QString GetTitleSql(const QString& sMode, bool bOpen, dao::RecordsetPtr& rs, int32_t iIdFrom, int32_t iIdTo,
                     const QString& sPlatformList);
 
 // Stores the statement of a list mode ("all", "platform", "platformtype",
-// "search") in gSQL and opens gTitles over it. When the engine refuses the
-// statement, gTitles becomes an empty set, so the list shows nothing rather
-// than another folder's rows. Any other mode changes nothing.
-void OpenTitles(const QString& sMode, int32_t iIdFrom, int32_t iIdTo, const QString& sPlatformList);
+// "search") in gSQL, its values in gSQLParams, and opens gTitles over it.
+// When the engine refuses the statement, gTitles becomes an empty set and
+// gSQL its statement, so the list shows nothing rather than another folder's
+// rows; the engine's text is returned (empty when the statement ran). Any
+// other mode changes nothing.
+QString OpenTitles(const QString& sMode, int32_t iIdFrom, int32_t iIdTo, const QString& sPlatformList);
 
 // The part of selecting a folder by its node that does not touch the tree:
 // the folder at iIndex with key sKey becomes the selected one, and the next
 // list fill reloads it even when it is the one already listed. The main
 // window selects the node, calls this and then fills the list.
-void MarkFolderSelected(int16_t iIndex, const QString& sKey);
+void MarkFolderSelected(int32_t iIndex, const QString& sKey);

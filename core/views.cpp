@@ -7,10 +7,12 @@
 #include "platform/runtime/dialogs.h"
 #include "platform/runtime/error.h"
 #include "platform/runtime/events.h"
+#include "platform/runtime/strings.h"
 #include "platform/runtime/variant.h"
 #include "platform/win/window_api.h"
 
 #include <array>
+#include <limits>
 
 namespace {
 
@@ -50,39 +52,39 @@ Node& AddFolder(TreeView& tv, const Variant& parent, const QString& key, const Q
     return n;
 }
 
-// Opens gTitles for the folder at node index iIndex with key sKey.
-void OpenFolderTitles(frmMain& f, int16_t iIndex, const QString& sKey)
+// Every platform id a folder can hold: the root lists them all.
+constexpr int32_t kLastPlatformId = std::numeric_limits<int32_t>::max();
+
+// Opens gTitles for the folder at node index iIndex with key sKey. Gives
+// back what the user is to be told when the engine refused the statement.
+QString OpenFolderTitles(frmMain& f, int32_t iIndex, const QString& sKey)
 {
-    if (sKey == kRootKey) {
-        OpenTitles(QStringLiteral("platform"), 0, 32767, {});
-        return;
-    }
+    if (sKey == kRootKey)
+        return OpenTitles(QStringLiteral("platform"), 0, kLastPlatformId, {});
     Node* node = f.TV1.Nodes().Find(sKey);
     if (iIndex >= 1 && iIndex <= f.TV1.Nodes().Count())
         node = &f.TV1.Nodes()(iIndex);
     switch (KindOfFolder(node)) {
     case FolderKind::Platform: {
         const int32_t idPlatform = FolderPlatformId(*node);
-        OpenTitles(QStringLiteral("platform"), idPlatform, idPlatform, {});
-        break;
+        return OpenTitles(QStringLiteral("platform"), idPlatform, idPlatform, {});
     }
     case FolderKind::Search:
         if (gSearchSQL.isEmpty()) {
             OpenTitles(QStringLiteral("platform"), -1, -1, {});
             Forms::Get<frmFind>().Show(vbModeless);
+            return {};
         } else {
-            OpenTitles(QStringLiteral("search"), 0, 32767, {});
+            const QString refusal = OpenTitles(QStringLiteral("search"), 0, kLastPlatformId, {});
+            return refusal.isEmpty() ? refusal : QStringLiteral("The search could not be run:") + vbCrLf + refusal;
         }
-        break;
     case FolderKind::Type: {
         const int32_t idType = FolderTypeId(*node);
-        OpenTitles(QStringLiteral("platformtype"), idType, idType,
-                   QStringLiteral("(") + QString::number(FolderPlatformId(*node)) + QStringLiteral(")"));
-        break;
+        return OpenTitles(QStringLiteral("platformtype"), idType, idType,
+                          QStringLiteral("(") + QString::number(FolderPlatformId(*node)) + QStringLiteral(")"));
     }
     default:
-        OpenTitles(QStringLiteral("platform"), -1, -1, {});
-        break;
+        return OpenTitles(QStringLiteral("platform"), -1, -1, {});
     }
 }
 
@@ -175,7 +177,7 @@ void SetUpTitleList(frmMain& f)
     lv.ColumnHeaders()(1).SetWidth(lv.Width() * 0.4f);
 }
 
-void FillFolderTree(int16_t iSelIndex, const QString& sSelKey)
+void FillFolderTree(int32_t iSelIndex, const QString& sSelKey)
 {
     frmMain& f = MainWindow();
     TreeView& tv = f.TV1;
@@ -190,7 +192,7 @@ void FillFolderTree(int16_t iSelIndex, const QString& sSelKey)
     gSelectedIndex = 1;
 
     dao::RecordsetPtr rs;
-    GetTitleSql(QStringLiteral("treeview"), true, rs, 0, 32767, {});
+    GetTitleSql(QStringLiteral("treeview"), true, rs, 0, kLastPlatformId, {});
     if (rs) {
         dao::Field idplatform = rs->Fields(QStringLiteral("idplatform"));
         dao::Field nmplatform = rs->Fields(QStringLiteral("nmplatform"));
@@ -220,7 +222,7 @@ void FillFolderTree(int16_t iSelIndex, const QString& sSelKey)
         chosen = &nodes(iSelIndex >= 1 && iSelIndex <= nodes.Count() ? iSelIndex : nodes.Count());
     chosen->EnsureVisible();
     chosen->SetSelected(true);
-    gSelectedIndex = int16_t(chosen->Index());
+    gSelectedIndex = chosen->Index();
     gSelectedKey = chosen->Key();
 
     if (nodes.Count() > 1 && root.Selected())
@@ -235,7 +237,7 @@ void FillTitleList(int32_t lSelectId)
     ListView& lv = f.ListView1;
 
     gListChanged = false;
-    const int16_t currentIndex = gSelectedIndex;
+    const int32_t currentIndex = gSelectedIndex;
     const QString currentKey = gSelectedKey;
     if (g_filler.listedIn != lv.hWnd()) {
         g_filler.listedIn = lv.hWnd();
@@ -248,6 +250,7 @@ void FillTitleList(int32_t lSelectId)
         return;
     }
 
+    QString refusal;
     f.SetMousePointer(vbHourglass);
     try {
         f.StatusBar1.Panels()(2).SetText(gItemCountText);
@@ -257,7 +260,7 @@ void FillTitleList(int32_t lSelectId)
         const bool wasSorted = lv.Sorted();
         lv.SetSorted(false);
 
-        OpenFolderTitles(f, currentIndex, currentKey);
+        refusal = OpenFolderTitles(f, currentIndex, currentKey);
 
         int32_t count = 0;
         if (gTitles) {
@@ -291,6 +294,8 @@ void FillTitleList(int32_t lSelectId)
     g_filler.previousKey = currentKey;
     if (lSelectId != -1)
         SelectTitleItem(lSelectId);
+    if (!refusal.isEmpty())
+        MsgBox(refusal, vbCritical);
 }
 
 void RefreshViews()
@@ -325,12 +330,17 @@ void AutoSizeColumn(ListView& lv, ColumnHeader& col, bool bUseHeader)
                 bUseHeader ? LVSCW_AUTOSIZE_USEHEADER : LVSCW_AUTOSIZE);
 }
 
-void SelectFolderNode(int16_t iIndex)
+void SelectFolderNode(int32_t iIndex)
 {
     Node& node = MainWindow().TV1.Nodes()(iIndex);
     node.SetSelected(true);
     MarkFolderSelected(iIndex, node.Key());
     FillTitleList(-1);
+}
+
+bool ShowsBusyPointer(const Form& f)
+{
+    return f.MousePointer() != vbArrow && f.MousePointer() != vbDefault;
 }
 
 void RunHandler(const std::function<void()>& handler)

@@ -6,6 +6,7 @@
 #include <functional>
 
 class ColumnHeader;
+class Form;
 class ListView;
 class Node;
 class frmMain;
@@ -39,7 +40,7 @@ void SetUpTitleList(frmMain& f);
 // Rebuilds the tree from the visible platforms and their types and selects
 // the node keyed sSelKey, else node iSelIndex, else the last node (the
 // search folder). Sets gSelectedIndex and gSelectedKey; clears gTreeChanged.
-void FillFolderTree(int16_t iSelIndex, const QString& sSelKey);
+void FillFolderTree(int32_t iSelIndex, const QString& sSelKey);
 
 // Lists the titles of the selected folder (gSelectedIndex, gSelectedKey),
 // unless that folder is already listed and gLastKey is not "forcechange".
@@ -64,7 +65,12 @@ void AutoSizeColumn(ListView& lv, ColumnHeader& col, bool bUseHeader);
 
 // Selects node iIndex of the tree and lists its titles, reloading even the
 // folder already listed (the search dialog shows its results this way).
-void SelectFolderNode(int16_t iIndex);
+void SelectFolderNode(int32_t iIndex);
+
+// Whether a window is busy: its pointer shows something other than the
+// arrow, as while the title list fills. Folder selections and title commands
+// wait for the arrow.
+bool ShowsBusyPointer(const Form& f);
 
 // Runs an event handler of the main window. An error no trap of the handler
 // caught is reported in a box instead of ending the program.

@@ -4,6 +4,7 @@
 #include "core/main_window.h"
 #include "core/progress_window.h"
 #include "core/shared_state.h"
+#include "core/views.h"
 #include "platform/runtime/dialogs.h"
 #include "platform/runtime/error.h"
 #include "resources/resource_index.h"
@@ -110,8 +111,8 @@ frmDatabase::frmDatabase()
     cmdDone.SetToolTipText(QStringLiteral("Click when finished"));
     cmdDone.SetCancel(true);
 
-    cmbPlatform.Click = [this] { ResumeNext([this] { cmbPlatform_Click(); }); };
-    lstType.Click = [this] { ResumeNext([this] { lstType_Click(); }); };
+    cmbPlatform.Click = [this] { RunHandler([this] { cmbPlatform_Click(); }); };
+    lstType.Click = [this] { RunHandler([this] { lstType_Click(); }); };
     chkVisiblePlatform.Click = [this] { chkVisiblePlatform_Click(); };
     lstType.KeyUp = [this](int& keyCode, int shift) { listKeyUp(List::Type, keyCode, shift); };
     lstSpecific.KeyUp = [this](int& keyCode, int shift) { listKeyUp(List::Specific, keyCode, shift); };
@@ -287,19 +288,19 @@ void frmDatabase::fillMediatypeList()
 void frmDatabase::Form_Load()
 {
     m_bLoaded = false;
-    ResumeNext([this] {
+    RunHandler([this] {
         cmbPlatform.Clear();
         lstType.Clear();
         lstSpecific.Clear();
         lstVendor.Clear();
         cmbMediatype.Clear();
     });
-    ResumeNext([this] { fillPlatformList(); });
-    ResumeNext([this] { fillMediatypeList(); });
     m_lPlatform = -1;
     m_lType = -1;
+    RunHandler([this] { fillPlatformList(); });
+    RunHandler([this] { fillMediatypeList(); });
 
-    ResumeNext([this] {
+    RunHandler([this] {
         QString key;
         QString parentKey;
         selectedFolderKeys(key, parentKey);
@@ -315,7 +316,7 @@ void frmDatabase::Form_Load()
             selectById(lstType, key.mid(parentKey.size() + 3).toInt());
         }
     });
-    ResumeNext([this] {
+    RunHandler([this] {
         if (cmbMediatype.ListCount() > 0)
             cmbMediatype.SetListIndex(0);
     });
@@ -338,10 +339,12 @@ void frmDatabase::cmbPlatform_Click()
     const int32_t id = selectedId(cmbPlatform);
     if (id < 0 || id == m_lPlatform)
         return;
-    fillVendorList();
-    fillTypeList();
+    // Taken first: a list that cannot be read is reported once, not again
+    // at every click on the same platform.
     m_lPlatform = id;
     m_lType = -1;
+    fillVendorList();
+    fillTypeList();
 
     dao::RecordsetPtr rs =
         gDatabase->OpenRecordset(QStringLiteral("select * from platform where idplatform = ") + QString::number(id));
@@ -357,8 +360,8 @@ void frmDatabase::lstType_Click()
     const int32_t id = selectedId(lstType);
     if (id < 0 || id == m_lType)
         return;
-    fillSpecificList();
     m_lType = id;
+    fillSpecificList();
 }
 
 void frmDatabase::chkVisiblePlatform_Click()
@@ -402,7 +405,7 @@ void frmDatabase::runButton(List list, Command command)
     case List::Mediatype: break;
     }
 
-    ResumeNext([&] {
+    RunHandler([&] {
         ListControl& entries = control(list);
         const int index = entries.ListIndex();
         QString result;

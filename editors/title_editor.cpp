@@ -328,6 +328,20 @@ bool frmEdit::SelectByItemData(int16_t index, const Variant& value)
     return false;
 }
 
+void frmEdit::SelectExtraNumber(int16_t index, int32_t value)
+{
+    ChoiceList& list = Combo1(index);
+    // The fixed lists run one way (rating down, discs up); the number goes
+    // where that order puts it.
+    const bool rising = list.ListCount() < 2 || list.ItemData(0) < list.ItemData(1);
+    int at = 0;
+    while (at < list.ListCount() && (rising ? list.ItemData(at) < value : list.ItemData(at) > value))
+        ++at;
+    list.AddItem(QString::number(value), at);
+    list.SetItemData(list.NewIndex(), value);
+    list.SetListIndex(list.NewIndex());
+}
+
 void frmEdit::PreselectFromFolder()
 {
     if (!Forms::IsLoaded<frmMain>())
@@ -337,14 +351,14 @@ void frmEdit::PreselectFromFolder()
         return;
     const QString key = node->Key();
     const Node* parent = node->Parent();
-    int16_t platformId = 0;
-    int16_t typeId = 0;
+    int32_t platformId = 0;
+    int32_t typeId = 0;
     if (parent && parent->Key() == kRootKey) {
         // a platform folder; "search" is no number and preselects nothing
-        ResumeNext([&]() { platformId = CInt(Variant(Mid(key, 4))); });
+        ResumeNext([&]() { platformId = CLng(Variant(Mid(key, 4))); });
     } else if (parent && parent->Parent() && parent->Parent()->Key() == kRootKey) {
-        ResumeNext([&]() { platformId = CInt(Variant(Mid(parent->Key(), 4))); });
-        ResumeNext([&]() { typeId = CInt(Variant(Right(key, int(key.length() - parent->Key().length() - 3)))); });
+        ResumeNext([&]() { platformId = CLng(Variant(Mid(parent->Key(), 4))); });
+        ResumeNext([&]() { typeId = CLng(Variant(Right(key, int(key.length() - parent->Key().length() - 3)))); });
     }
     if (platformId >= 1)
         ResumeNext([&]() { SelectByItemData(kPlatformList, Variant(platformId)); });
@@ -364,12 +378,25 @@ void frmEdit::LoadTitle()
     // A missing row fails every step: the boxes stay empty, the lists at their defaults.
     ResumeNext([&]() { txtTitle.SetText(field("nmcd").toString()); });
     const std::pair<int16_t, const char*> choices[] = {
-        {kPlatformList, "idplatform"}, {kVendorList, "idvendor"},        {kTypeList, "idtype"},
-        {kSpecificList, "idspecific"}, {kMediatypeList, "idmediatype"}, {kDiscsList, "nrcds"},
-        {kRatingList, "rating"},
+        {kPlatformList, "idplatform"}, {kVendorList, "idvendor"}, {kTypeList, "idtype"},
+        {kSpecificList, "idspecific"},
     };
     for (const auto& choice : choices)
         ResumeNext([&]() { SelectByItemData(choice.first, field(choice.second)); });
+    // A media type that no longer exists leaves the choice to the user
+    // rather than to the first entry.
+    ResumeNext([&]() {
+        if (!SelectByItemData(kMediatypeList, field("idmediatype")))
+            Combo1(kMediatypeList).SetListIndex(-1);
+    });
+    // A number beyond the fixed list is shown as it is, so that a save
+    // writes back what was stored.
+    for (const auto& number : {std::pair{kDiscsList, "nrcds"}, std::pair{kRatingList, "rating"}})
+        ResumeNext([&]() {
+            const Variant value = field(number.second);
+            if (!SelectByItemData(number.first, value) && !value.isNull() && !value.isEmpty())
+                SelectExtraNumber(number.first, CLng(value));
+        });
     ResumeNext([&]() {
         const Variant label = field("label");
         if (!label.isNull() && label.toString() != NoValueMarker)
@@ -435,8 +462,9 @@ void frmEdit::Picker_Click(int16_t listIndex, int16_t buttonIndex)
 {
     m_bIgnoreKeyUp = true;
     using Routine = QString (*)(LookupAction, int32_t, const QString&);
-    // Any failure (nothing selected, an id beyond 16 bits) ends the handler quietly.
-    ResumeNext([&]() {
+    // Nothing chosen to act on (or below) ends the command quietly; the
+    // routines report their own errors, and anything else is reported here.
+    RunHandler([&]() {
         ChoiceList& list = Combo1(listIndex);
         Routine maintain = nullptr;
         switch (listIndex) {
@@ -448,23 +476,38 @@ void frmEdit::Picker_Click(int16_t listIndex, int16_t buttonIndex)
         }
         if (buttonIndex == 0) {
             int32_t parentId = 0;
+            const auto chosenParent = [&](int16_t parentList) {
+                const ChoiceList& parent = Combo1(parentList);
+                if (parent.ListIndex() < 0)
+                    return false;
+                parentId = parent.ItemData(parent.ListIndex());
+                return true;
+            };
             switch (listIndex) {
             case kPlatformList: parentId = 0; break;
             case kVendorList:
-            case kTypeList: parentId = Combo1(kPlatformList).ItemData(Combo1(kPlatformList).ListIndex()); break;
-            case kSpecificList: parentId = Combo1(kTypeList).ItemData(Combo1(kTypeList).ListIndex()); break;
+            case kTypeList:
+                if (!chosenParent(kPlatformList))
+                    return;
+                break;
+            case kSpecificList:
+                if (!chosenParent(kTypeList))
+                    return;
+                break;
             default: parentId = DefaultDeviceTypeId; break;
             }
             const QString result = maintain(LookupAdd, parentId, QString());
             if (result.isEmpty())
                 return;
-            const int16_t id = CInt(Variant(LookupResultId(result)));
+            const int32_t id = LookupResultId(result);
             list.AddItem(LookupResultName(result));
             list.SetItemData(list.NewIndex(), id);
             list.SetListIndex(list.NewIndex());
             return;
         }
         const int selected = list.ListIndex();
+        if (selected < 0)
+            return;
         const int32_t id = list.ItemData(selected);
         const QString name = list.List(selected);
         if (buttonIndex == 1) {

@@ -84,6 +84,8 @@ private:
     void LoadTitle();
     // Selects the first entry carrying the value; false when none does.
     bool SelectByItemData(int16_t index, const Variant& value);
+    // Adds a number the fixed list lacks in its place and selects it.
+    void SelectExtraNumber(int16_t index, int32_t value);
 
     void Combo1_Click(int16_t index);
     void Picker_Click(int16_t listIndex, int16_t buttonIndex);
@@ -96,7 +98,7 @@ private:
     // Saving (title_editor_save.cpp).
     bool CheckInput();
     bool TrackTextTooLong(const QString& text);
-    bool WillWriteTracksOrListing() const;
+    bool TextToWrite(QString& text) const;
     void SaveTitle();
     void WriteTracks(const QString& text);
     void WriteListing(const QString& text);

@@ -52,12 +52,14 @@ int32_t frmEdit::ChosenId(int16_t index)
     return Combo1(index).ItemData(Combo1(index).ListIndex());
 }
 
-// Tracks or a listing are written only when the track editor was used and
-// still holds its text: closed by its title bar it holds none, and the
-// stored tracks and listing stay as they are.
-bool frmEdit::WillWriteTracksOrListing() const
+// The current mode's text is written only when the track editor was used and
+// holds a text for that mode (read from the catalogue or shown): closed by
+// its title bar it holds none, and a mode never shown keeps what is stored.
+bool frmEdit::TextToWrite(QString& text) const
 {
-    return cmdTracks.Enabled() && m_bTracksOpened && Forms::IsLoaded<frmTracksListing>();
+    if (!cmdTracks.Enabled() || !m_bTracksOpened || !Forms::IsLoaded<frmTracksListing>())
+        return false;
+    return Forms::Get<frmTracksListing>().HeldText(cmdTracks.Caption() == ListingCaption, text);
 }
 
 bool frmEdit::TrackTextTooLong(const QString& text)
@@ -87,8 +89,9 @@ bool frmEdit::CheckInput()
             refused = true;
             MsgBox(kMissingChoice[i], vbOKOnly | vbInformation, Caption());
         }
-    if (!refused && WillWriteTracksOrListing() && cmdTracks.Caption() != ListingCaption)
-        refused = TrackTextTooLong(Forms::Get<frmTracksListing>().Text1.Text());
+    QString text;
+    if (!refused && cmdTracks.Caption() != ListingCaption && TextToWrite(text))
+        refused = TrackTextTooLong(text);
     return !refused;
 }
 
@@ -143,8 +146,8 @@ void frmEdit::SaveTitle()
         gCurrentTitleId = CLng(field("idcd").Value());
         rs->Update();
 
-        if (WillWriteTracksOrListing()) {
-            const QString text = Forms::Get<frmTracksListing>().Text1.Text();
+        QString text;
+        if (TextToWrite(text)) {
             if (cmdTracks.Caption() != ListingCaption)
                 WriteTracks(text);
             else

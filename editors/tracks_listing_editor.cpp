@@ -39,39 +39,66 @@ bool frmTracksListing::ListingMode()
     return CurrentModeCaption() == Forms::Get<frmEdit>().ListingCaption;
 }
 
+void frmTracksListing::LoadStored(bool listing)
+{
+    if (!listing) {
+        m_rs = gDatabase->OpenRecordset(
+            QStringLiteral("select idcd, TrackID, TrackName from Tracks where idcd = %1 order by TrackID")
+                .arg(gCurrentTitleId));
+        QString text;
+        for (; !m_rs->Eof(); m_rs->MoveNext())
+            text += m_rs->Fields(QStringLiteral("TrackName")).Value().toString() + vbCrLf;
+        if (!text.isEmpty())
+            text.chop(2);
+        m_sTracks = text;
+        m_sOriginal = text;
+        m_bTracksHeld = true;
+    } else {
+        m_rs = gDatabase->OpenRecordset(QStringLiteral("select * from title where idcd = %1").arg(gCurrentTitleId));
+        QString text;
+        if (!m_rs->Eof()) {
+            const Variant listing = m_rs->Fields(QStringLiteral("listing")).Value();
+            if (!listing.isNull() && listing.toString() != NoValueMarker)
+                text = listing.toString();
+        }
+        m_sListing = text;
+        m_sOriginalListing = text;
+        m_bListingHeld = true;
+    }
+}
+
 void frmTracksListing::Form_Load()
 {
     m_sTracksTitle = QStringLiteral("Edit tracks here...");
     m_sListingTitle = QStringLiteral("Edit listing here...");
     m_sLastMode = CurrentModeCaption();
+    m_bShownListing = ListingMode();
 
     if (gEditingTitle) {
-        if (!ListingMode()) {
-            SetCaption(m_sTracksTitle);
-            m_rs = gDatabase->OpenRecordset(
-                QStringLiteral("select idcd, TrackID, TrackName from Tracks where idcd = %1 order by TrackID")
-                    .arg(gCurrentTitleId));
-            QString text;
-            for (; !m_rs->Eof(); m_rs->MoveNext())
-                text += m_rs->Fields(QStringLiteral("TrackName")).Value().toString() + vbCrLf;
-            if (!text.isEmpty())
-                text.chop(2);
-            Text1.SetText(text);
-            m_sTracks = Text1.Text();
-        } else {
-            SetCaption(m_sListingTitle);
-            m_rs = gDatabase->OpenRecordset(QStringLiteral("select * from title where idcd = %1").arg(gCurrentTitleId));
-            if (!m_rs->Eof()) {
-                const Variant listing = m_rs->Fields(QStringLiteral("listing")).Value();
-                if (!listing.isNull() && listing.toString() != NoValueMarker)
-                    Text1.SetText(listing.toString());
-            }
-            m_sListing = Text1.Text();
-        }
+        SetCaption(m_bShownListing ? m_sListingTitle : m_sTracksTitle);
+        LoadStored(m_bShownListing);
+        Text1.SetText(m_bShownListing ? m_sListing : m_sTracks);
     }
+    m_sOnActivate = Text1.Text();
+}
 
-    m_sOriginal = Text1.Text();
-    m_sOnActivate = m_sOriginal;
+bool frmTracksListing::HeldText(bool listing, QString& text) const
+{
+    if (listing ? !m_bListingHeld : !m_bTracksHeld)
+        return false;
+    text = listing ? m_sListing : m_sTracks;
+    return true;
+}
+
+void frmTracksListing::KeepShownText()
+{
+    if (m_bShownListing) {
+        m_sListing = Text1.Text();
+        m_bListingHeld = true;
+    } else {
+        m_sTracks = Text1.Text();
+        m_bTracksHeld = true;
+    }
 }
 
 // Every showing is one activation: where the window system does not
@@ -81,8 +108,11 @@ LRESULT frmTracksListing::WindowProc(UINT msg, WPARAM wParam, LPARAM lParam)
 {
     const LRESULT result = Form::WindowProc(msg, wParam, lParam);
     if (msg == WM_SHOWWINDOW) {
-        if (!wParam)
+        if (!wParam) {
+            if (m_bActivated)
+                KeepShownText();
             m_bActivated = false;
+        }
         else if (IsLoaded())
             Form_Activate();
     }
@@ -97,13 +127,12 @@ void frmTracksListing::Form_Activate()
 
     const QString mode = CurrentModeCaption();
     if (mode != m_sLastMode) {
-        if (!ListingMode()) {
-            SetCaption(m_sTracksTitle);
-            Text1.SetText(m_sTracks);
-        } else {
-            SetCaption(m_sListingTitle);
-            Text1.SetText(m_sListing);
-        }
+        m_bShownListing = ListingMode();
+        // The first showing of the other mode reads what the title has stored for it.
+        if (gEditingTitle && !(m_bShownListing ? m_bListingHeld : m_bTracksHeld))
+            LoadStored(m_bShownListing);
+        SetCaption(m_bShownListing ? m_sListingTitle : m_sTracksTitle);
+        Text1.SetText(m_bShownListing ? m_sListing : m_sTracks);
         m_sLastMode = mode;
     }
     m_sOnActivate = Text1.Text();
@@ -112,10 +141,7 @@ void frmTracksListing::Form_Activate()
 
 void frmTracksListing::cmdOK_Click()
 {
-    if (!ListingMode())
-        m_sTracks = Text1.Text();
-    else
-        m_sListing = Text1.Text();
+    KeepShownText();
     Hide();
 }
 
@@ -127,7 +153,7 @@ void frmTracksListing::cmdCancel_Click()
 
 void frmTracksListing::cmdRestore_Click()
 {
-    Text1.SetText(m_sOriginal);
+    Text1.SetText(m_bShownListing ? m_sOriginalListing : m_sOriginal);
 }
 
 void frmTracksListing::Form_Unload(int& cancel)

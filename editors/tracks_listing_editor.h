@@ -21,6 +21,11 @@ public:
     frmTracksListing();
 
     TextBox Text1{*this, "Text1", -1, true, 3};
+
+    // The text held for a mode, when there is one to save: read from the
+    // catalogue or shown in this session. Without one the stored tracks or
+    // listing must stay as they are.
+    bool HeldText(bool listing, QString& text) const;
     CommandButton cmdOK{*this, "cmdOK"};
     CommandButton cmdCancel{*this, "cmdCancel"};
     CommandButton cmdRestore{*this, "cmdRestore"};
@@ -38,14 +43,22 @@ private:
     // Whether the title editor's tracks button asks for the listing.
     static bool ListingMode();
     static QString CurrentModeCaption();
+    // Reads a mode's stored text into its held text.
+    void LoadStored(bool listing);
+    // The window hides: the text shown goes into the held text of its mode.
+    void KeepShownText();
 
     dao::RecordsetPtr m_rs;
-    QString m_sOriginal;      // as loaded (Restore puts it back)
+    QString m_sOriginal;      // the track mode's text as loaded (Restore puts it back)
+    QString m_sOriginalListing; // the same for the listing mode
     QString m_sOnActivate;    // as at the last show (Cancel puts it back)
     QString m_sLastMode;      // the tracks button's caption at load or the last mode change
     QString m_sTracksTitle;
     QString m_sListingTitle;
     QString m_sTracks;        // held for the track mode
     QString m_sListing;       // held for the listing mode
+    bool m_bTracksHeld = false;  // m_sTracks was read or shown
+    bool m_bListingHeld = false; // m_sListing was read or shown
+    bool m_bShownListing = false; // the mode of the current showing
     bool m_bActivated = false; // this showing's activation has run
 };

@@ -1,4 +1,5 @@
 #include "core/search_dialog.h"
+#include "core/progress_window.h"
 #include "core/search_statement.h"
 
 #include "program_under_test.h"
@@ -84,7 +85,7 @@ TEST_F(SearchDialog, ScopeFollowsTheOptionAndTheSelectedFolder)
     EXPECT_EQ(boxes.count(), 0);
 }
 
-TEST_F(SearchDialog, CriteriaEnterInTheirOrderWithQuotesDoubled)
+TEST_F(SearchDialog, CriteriaEnterInTheirOrderAsBoundValues)
 {
     frmFind& find = open();
     find.Option1(2).SetValue(true);
@@ -100,13 +101,80 @@ TEST_F(SearchDialog, CriteriaEnterInTheirOrderWithQuotesDoubled)
 
     EXPECT_EQ(gSearchSQL,
               kBase
-                  + QStringLiteral(" and title.nmcd like '*Rock ''n'' **' and vendor.nmvendor like '*Wand?rers*'"
-                                   " and label like '* *' and nmtype like '*P''op*' and nmspecific like '*Brit*'"
-                                   " and memo like '*50%*' and listing like '*set_up*'"
+                  + QStringLiteral(" and title.nmcd like ? and vendor.nmvendor like ?"
+                                   " and label like ? and nmtype like ? and nmspecific like ?"
+                                   " and memo like ? and listing like ?"
                                    " and title.idplatform = 1 and title.idcd in (select idcd from tracks where"
-                                   " TrackName like '*Johnny''s*') and nmmediatype like '*DVD''*'"
+                                   " TrackName like ?) and nmmediatype like ?"
                                    " and title.rating >= 20 and title.rating <= 80"
                                    " and title.nrcds >= 0 and title.nrcds <= 4"));
+    QStringList values;
+    for (const Variant& v : gSearchParams)
+        values << v.toString();
+    EXPECT_EQ(values, (QStringList{"*Rock 'n' **", "*Wand?rers*", "* *", "*P'op*", "*Brit*", "*50%*", "*set_up*",
+                                   "*Johnny's*", "*DVD'*"}));
+    EXPECT_EQ(gSQL, gSearchSQL);
+    EXPECT_EQ(gSQLParams.size(), gSearchParams.size());
+}
+
+// Texts the statement could not carry as literals: a NUL, quotes, a mark.
+TEST_F(SearchDialog, TheStoredSearchKeepsItsValuesForEveryReload)
+{
+    const QString odd = QStringLiteral("Mix") + QChar(0) + QStringLiteral("'?\"");
+    gDatabase->Execute(QStringLiteral("INSERT INTO title (idcd, nmcd, nrcds, idvendor, idplatform, idtype, idspecific, "
+                                      "idmediatype, iddevicetype, rating) VALUES (9, ?, 1, 1, 1, 1, 1, 1, 1, 10)"),
+                       dao::Params{Variant(odd)});
+
+    frmFind& find = open();
+    find.Option1(2).SetValue(true);
+    find.Text1(0).SetText(odd);
+    find.cmdSearch.Press();
+    EXPECT_EQ(listed(), (QSet<int>{9}));
+    EXPECT_EQ(boxes.count(), 0);
+
+    // Listing the folder again and the compaction's reopen run the same search.
+    selectFolder(QStringLiteral("root"));
+    selectFolder(QStringLiteral("search"));
+    EXPECT_EQ(listed(), (QSet<int>{9}));
+    CompactMainDatabase(true, QString(), QString());
+    ASSERT_TRUE(gTitles);
+    ASSERT_FALSE(gTitles->Eof());
+    EXPECT_EQ(CLng(gTitles->Fields(QStringLiteral("idcd")).Value()), 9);
+    gTitles->MoveNext();
+    EXPECT_TRUE(gTitles->Eof());
+    EXPECT_EQ(boxes.count(), 0);
+}
+
+TEST_F(SearchDialog, APatternTheEngineRefusesIsReportedAndListsNothing)
+{
+    selectFolder(QStringLiteral("root"));
+    ASSERT_FALSE(listed().isEmpty());
+    for (int box : {0, 7}) {
+        SCOPED_TRACE(box);
+        frmFind& find = open();
+        find.Option1(2).SetValue(true);
+        for (int i = 0; i < 8; ++i)
+            find.Text1(i).SetText(i == box ? QStringLiteral("[Bracket") : QString());
+        const int before = boxes.count();
+        boxes.answer(vbOK);
+        find.cmdSearch.Press();
+        ASSERT_EQ(boxes.count(), before + 1);
+        EXPECT_TRUE(boxes.last().prompt.startsWith(QStringLiteral("The search could not be run:\r\n")))
+            << boxes.last().prompt.toStdString();
+        EXPECT_GT(boxes.last().prompt.size(), QStringLiteral("The search could not be run:\r\n").size())
+            << "the engine's own text follows";
+        EXPECT_EQ(boxes.last().icon, vbCritical);
+        EXPECT_EQ(listed(), QSet<int>{});
+        EXPECT_EQ(Forms::Get<frmMain>().MousePointer(), vbArrow);
+
+        // The list's statement is the empty result it shows, so a reopen
+        // gives the same and says nothing.
+        EXPECT_NE(gSQL, gSearchSQL);
+        CompactMainDatabase(true, QString(), QString());
+        ASSERT_TRUE(gTitles);
+        EXPECT_TRUE(gTitles->Eof());
+        EXPECT_EQ(boxes.count(), before + 1);
+    }
 }
 
 TEST_F(SearchDialog, RangeTextThatIsNoWholeNumberCountsAsTheListsBound)
@@ -166,7 +234,6 @@ TEST_F(SearchDialog, ListsTheTitlesTheCriteriaDescribe)
         {-1, "", 80, 100, 0, 12, {1}},
         {-1, "", 95, 85, 0, 12, {1}},
         {-1, "", 0, 100, 2, 12, {2, 3}},
-        {0, "[", 0, 100, 0, 12, {}},  // a pattern the engine refuses lists nothing
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
@@ -288,7 +355,9 @@ TEST_F(SearchDialog, EnterSearchesAndEscCancelsFromTheFields)
     find.Text1(3).SetFocus();
     QTest::keyClicks(find.Text1(3).widget(), QStringLiteral("Rock"));
     QTest::keyClick(find.Text1(3).widget(), Qt::Key_Return);
-    EXPECT_TRUE(gSearchSQL.contains(QStringLiteral(" and nmtype like '*Rock*'")));
+    EXPECT_TRUE(gSearchSQL.contains(QStringLiteral(" and nmtype like ?")));
+    ASSERT_EQ(gSearchParams.size(), 1u);
+    EXPECT_EQ(gSearchParams[0].toString(), QStringLiteral("*Rock*"));
     EXPECT_FALSE(find.Visible());
 
     frmFind& again = open();

@@ -142,13 +142,50 @@ TEST_F(TitleQueries, ARefusedStatementListsNothing)
     OpenTitles(QStringLiteral("platform"), 0, 32767, {});
     ASSERT_EQ(Ids(gTitles), (QList<int32_t>{1, 2}));
 
-    for (const char* refused : {"Select * from nosuchtable", "Select * from title where nmcd like '[a'"}) {
-        gSearchSQL = QString::fromUtf8(refused);
-        OpenTitles(QStringLiteral("search"), 0, 32767, {});
-        EXPECT_EQ(gSQL, gSearchSQL);
-        ASSERT_TRUE(gTitles) << refused;
-        EXPECT_TRUE(gTitles->Eof()) << refused;
+    const struct {
+        const char* sql;
+        dao::Params values;
+    } refused[] = {
+        {"Select * from nosuchtable", {}},
+        {"Select * from title where nmcd like '[a'", {}},
+        {"Select * from title where nmcd like ?", {Variant(QStringLiteral("[a"))}},
+        {"Select * from title where nmcd like ?", {}},
+    };
+    for (const auto& r : refused) {
+        SCOPED_TRACE(r.sql);
+        gSearchSQL = QString::fromUtf8(r.sql);
+        gSearchParams = r.values;
+        EXPECT_FALSE(OpenTitles(QStringLiteral("search"), 0, 32767, {}).isEmpty()) << "the engine's text";
+        ASSERT_TRUE(gTitles);
+        EXPECT_TRUE(gTitles->Eof());
+        // gSQL is what gTitles shows: reopened, it gives the same empty set.
+        EXPECT_NE(gSQL, gSearchSQL);
+        EXPECT_TRUE(gSQLParams.empty());
+        EXPECT_TRUE(gDatabase->OpenRecordset(gSQL, gSQLParams)->Eof());
     }
+}
+
+TEST_F(TitleQueries, TheStoredSearchOpensWithItsValuesBound)
+{
+    gSearchSQL = QStringLiteral("Select * from title where nmcd like ?");
+    gSearchParams = {Variant(QStringLiteral("*o?ls*"))};
+    EXPECT_EQ(titlesOf("search", 0, 0), (QList<int32_t>{2}));  // what the export window opens
+    EXPECT_TRUE(OpenTitles(QStringLiteral("search"), 0, 0, {}).isEmpty());
+    EXPECT_EQ(gSQL, gSearchSQL);
+    EXPECT_EQ(gSQLParams.size(), 1u);
+    EXPECT_EQ(Ids(gTitles), (QList<int32_t>{2}));
+
+    // Another folder's statement has no values.
+    OpenTitles(QStringLiteral("platform"), 1, 1, {});
+    EXPECT_TRUE(gSQLParams.empty());
+
+    // A refused bound pattern leaves the caller's set as it was.
+    dao::RecordsetPtr rs;
+    GetTitleSql(QStringLiteral("platform"), true, rs, 1, 1, {});
+    const dao::RecordsetPtr before = rs;
+    gSearchParams = {Variant(QStringLiteral("[a"))};
+    GetTitleSql(QStringLiteral("search"), true, rs, 0, 0, {});
+    EXPECT_EQ(rs, before);
 }
 
 TEST_F(TitleQueries, GetTitleSqlKeepsTheCallersSetWhenNothingOpens)

@@ -3,9 +3,12 @@
 #include "core/search_dialog.h"
 #include "core/shared_state.h"
 #include "core/views.h"
+#include "platform/runtime/dialogs.h"
+#include "platform/runtime/events.h"
 
 #include <QHeaderView>
 #include <QTableView>
+#include <QTimer>
 
 namespace {
 
@@ -74,6 +77,54 @@ TEST_F(ViewsTest, PlatformsOfTheSameNameEachGetTheirOwnFolderWithTheirOwnTypes)
     EXPECT_EQ(RowTexts(), QStringList{"Kind of Blue"});
     ClickNode(QStringLiteral("key1"));
     EXPECT_EQ(RowTexts(), QStringList{"A Night at the Opera"});
+}
+
+TEST_F(ViewsTest, FoldersWithIdsBeyondSixteenBitsListTheirTitles)
+{
+    WriteCatalog(PlatformWithTitle(40000, QStringLiteral("Reels"), 70000, 100000, QStringLiteral("Big Reel")));
+    Start();
+
+    for (const char* key : {"root", "key40000", "key40000key70000"}) {
+        SCOPED_TRACE(key);
+        ClickNode(QString::fromLatin1(key));
+        EXPECT_TRUE(RowTexts().contains("Big Reel"));
+    }
+    EXPECT_EQ(Main().ListView1.ListItems()(1).Tag(), "100000");
+}
+
+TEST_F(ViewsTest, FolderClicksAndRenameAreIgnoredWhileTheListFills)
+{
+    WriteCatalog();
+    Start();
+    FocusList();
+    DialogScript boxes;  // a rename prompt would be an unexpected box
+
+    // The fill yields once to the event loop; the user acts right then.
+    bool acted = false;
+    QTimer::singleShot(0, [&] {
+        acted = true;
+        EXPECT_NE(Main().MousePointer(), vbArrow);
+        ClickNode(QStringLiteral("key2"));
+        ListKey(Qt::Key_F2);
+    });
+    ClickNode(QStringLiteral("root"));
+    DoEvents();
+
+    EXPECT_TRUE(acted);
+    EXPECT_EQ(gSelectedKey, "root");
+    EXPECT_EQ(SelectedKey(), "root") << "the tree shows the folder listed";
+    EXPECT_EQ(RowTexts(), (QStringList{"A Night at the Opera", "Disk Tools"}));
+    EXPECT_EQ(boxes.count(), 0);
+    EXPECT_EQ(Main().MousePointer(), vbArrow);
+
+    // Once the fill is done, the same click and key act again.
+    ClickNode(QStringLiteral("key2"));
+    DoEvents();
+    EXPECT_EQ(RowTexts(), QStringList{"Disk Tools"});
+    FocusList();
+    boxes.cancelInput();
+    ListKey(Qt::Key_F2);
+    EXPECT_EQ(boxes.count(), 1);
 }
 
 TEST_F(ViewsTest, WithoutVisiblePlatformsStartUpSelectsSearchResultsAndOpensTheSearchDialog)
@@ -227,7 +278,11 @@ TEST_F(ViewsTest, TheSearchFolderListsTheStoredSearchAndARefusedOneListsNothing)
     EXPECT_EQ(RowTexts(), QStringList{"Disk Tools"});
 
     gSearchSQL = QStringLiteral("select * from nosuchtable");
+    DialogScript boxes;
+    boxes.answer(vbOK);
     SelectFolderNode(int16_t(Main().TV1.Nodes().Count()));
+    EXPECT_EQ(boxes.count(), 1);
+    EXPECT_TRUE(boxes.last().prompt.startsWith(QStringLiteral("The search could not be run:")));
     EXPECT_EQ(RowTexts(), QStringList{}) << "not the previous folder's rows";
     EXPECT_EQ(StatusText(), "00000 item(s) found");
     EXPECT_FALSE(Forms::IsLoaded<frmFind>()) << "a stored search opens no dialog";

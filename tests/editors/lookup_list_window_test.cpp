@@ -241,6 +241,23 @@ TEST_F(LookupListWindow, DeletingTheLastTypeEmptiesTheSpecificList)
     EXPECT_EQ(w.SelectedTypeId(), -1);
 }
 
+TEST_F(LookupListWindow, ListsThatCannotBeReadAreReported)
+{
+    for (const char* table : {"mediatype", "vendor", "specific"}) {
+        SCOPED_TRACE(table);
+        gDatabase->Execute(QStringLiteral("ALTER TABLE %1 RENAME TO gone_%1").arg(QString::fromLatin1(table)));
+        const int before = boxes.count();
+        boxes.answer(vbOK);
+        frmDatabase& w = open();
+        ASSERT_EQ(boxes.count(), before + 1) << "one box for the list that failed";
+        EXPECT_EQ(boxes.last().icon, vbCritical);
+        EXPECT_TRUE(boxes.last().prompt.contains(QString::fromLatin1(table))) << boxes.last().prompt.toStdString();
+        EXPECT_FALSE(entries(w.cmbPlatform).isEmpty()) << "the other lists are still filled";
+        Forms::Unload(w);
+        gDatabase->Execute(QStringLiteral("ALTER TABLE gone_%1 RENAME TO %1").arg(QString::fromLatin1(table)));
+    }
+}
+
 TEST_F(LookupListWindow, AddingBelowNoParentIsRefused)
 {
     frmDatabase& w = open();

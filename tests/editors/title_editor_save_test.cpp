@@ -288,6 +288,72 @@ TEST_F(TitleEditorTest, ClearedListingIsStoredAsAZeroLengthText)
     EXPECT_EQ(Tracks(3).size(), 0);
 }
 
+// The platform changes between the two modes after the track editor was
+// used; the save writes only the text of the platform the title now has,
+// and only when that text was read or shown.
+struct ModeSwitch {
+    const char* name;
+    int32_t id;
+    bool showAgain;     // the track editor is opened again after the switch
+    const char* typed;  // typed into the text shown after the switch, "" for nothing
+    const char* tracks; // the title's track names afterwards, joined by "|"
+    const char* numTracks;
+    const char* listing;
+};
+
+void PrintTo(const ModeSwitch& m, std::ostream* os)
+{
+    *os << m.name;
+}
+
+class EditorModeSwitch : public TitleEditorTest, public ::testing::WithParamInterface<ModeSwitch> {};
+
+TEST_P(EditorModeSwitch, WritesOnlyTheCurrentModesOwnText)
+{
+    const ModeSwitch& m = GetParam();
+    QStringList statements = kMore;
+    statements << "UPDATE title SET listing = 'notes.txt' WHERE idcd = 1"
+               << "INSERT INTO Tracks VALUES (3, 0, 'Intro')";
+    Start(statements);
+    frmEdit& e = OpenToEdit(m.id);
+    const bool wasListing = e.cmdTracks.Caption() == e.ListingCaption;
+    WithTrackEditor([&](frmTracksListing& tl) {
+        tl.Text1.SetText(tl.Text1.Text() + "\r\nline two\r\nline three");
+        Click(tl.cmdOK);
+    });
+    if (wasListing)
+        ChooseAll(e, "Audio", "Queen", "Rock", "Classic Rock");
+    else
+        ChooseAll(e, "Data Discs", "Self", "Backups", "Weekly");
+    if (m.showAgain)
+        WithTrackEditor([&](frmTracksListing& tl) {
+            tl.Text1.SetText(tl.Text1.Text() + QString::fromUtf8(m.typed));
+            Click(tl.cmdOK);
+        });
+    Click(e.cmdOK);
+    Settle();
+    ASSERT_FALSE(EditorOpen());
+
+    QStringList names;
+    for (const QString& t : Tracks(m.id))
+        names << t.section(QLatin1Char(':'), 1);
+    EXPECT_EQ(names.join(QLatin1Char('|')), QString::fromUtf8(m.tracks));
+    EXPECT_EQ(Scalar(QStringLiteral("select NumTracks from title where idcd = %1").arg(m.id)),
+              QString::fromUtf8(m.numTracks));
+    EXPECT_EQ(Scalar(QStringLiteral("select listing from title where idcd = %1").arg(m.id)), QString::fromUtf8(m.listing));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Modes, EditorModeSwitch,
+    ::testing::Values(
+        ModeSwitch{"ListingToAudio", 3, false, "", "Intro", "<null>", "a.txt"},
+        ModeSwitch{"AudioToListing", 1, false, "",
+                   "Death on Two Legs|Lazing on a Sunday Afternoon|Bohemian Rhapsody", "3", "notes.txt"},
+        ModeSwitch{"ListingToAudioConfirmed", 3, true, " (live)", "Intro (live)", "1", "a.txt"},
+        ModeSwitch{"AudioToListingConfirmed", 1, true, " (v2)",
+                   "Death on Two Legs|Lazing on a Sunday Afternoon|Bohemian Rhapsody", "3", "notes.txt (v2)"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 struct Move {
     const char* folder;
     bool rowStays;

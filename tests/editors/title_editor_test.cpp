@@ -98,7 +98,7 @@ class EditorPreselection : public TitleEditorTest, public ::testing::WithParamIn
 TEST_P(EditorPreselection, FollowsTheSelectedFolder)
 {
     const Preselection& p = GetParam();
-    // Platform 70000 does not fit the folder key's 16 bits.
+    // Platform 70000 needs more than 16 bits.
     Start({"INSERT INTO platform (idplatform, nmplatform, visible) VALUES (70000, 'Far', True)"});
     Node& node = Main().TV1.Nodes()(QString::fromLatin1(p.folder));
     Main().TV1.SetSelectedItem(&node);
@@ -116,7 +116,7 @@ INSTANTIATE_TEST_SUITE_P(
     Folders, EditorPreselection,
     ::testing::Values(Preselection{"root", "", {}, {}, "", false, {}},
                       Preselection{"search", "", {}, {}, "", false, {}},
-                      Preselection{"key70000", "", {}, {}, "", false, {}},
+                      Preselection{"key70000", "Far", {}, {}, "", false, {}},
                       Preselection{"key1", "Audio", {"Queen"}, {"Rock"}, "", false, {}},
                       Preselection{"key1key1", "Audio", {"Queen"}, {"Rock"}, "Rock", true, {"Classic Rock"}},
                       Preselection{"key2key2", "PC Software", {"Acme"}, {"Tools"}, "Tools", true, {"Backup"}}),
@@ -147,30 +147,66 @@ TEST_F(TitleEditorTest, EditingShowsTheStoredTitle)
     EXPECT_EQ(e.cmdTracks.Caption(), "Enter audiotracks here...");
 }
 
-TEST_F(TitleEditorTest, EditingFallsBackWhereTheStoredValueCannotBeShown)
+TEST_F(TitleEditorTest, EditingShowsStoredValuesTheListsDoNotHold)
 {
-    // A hidden platform, no such media type, 0 discs, empty markers, no dates.
+    // A hidden platform, no such media type, numbers beyond the lists, empty markers, no dates.
     Start({"UPDATE platform SET visible = False WHERE idplatform = 4",
            "INSERT INTO title (idcd, nmcd, nrcds, idvendor, idplatform, idtype, idspecific, idmediatype, "
            "iddevicetype, rating) VALUES (7, 'Odd', 0, 2, 4, 2, 2, 99, 1, 40)",
            "INSERT INTO title (idcd, nmcd, nrcds, idvendor, idplatform, idtype, idspecific, idmediatype, "
-           "iddevicetype, rating) VALUES (8, 'Many', 13, 2, 2, 2, 2, 1, 1, 40)"});
+           "iddevicetype, rating) VALUES (8, 'Many', 20, 2, 2, 2, 2, 1, 1, 150)",
+           "INSERT INTO title (idcd, nmcd, nrcds, idvendor, idplatform, idtype, idspecific, idmediatype, "
+           "iddevicetype, rating) VALUES (9, 'Below', 13, 2, 2, 2, 2, 1, 1, -3)",
+           "INSERT INTO title (idcd, nmcd, nrcds, idvendor, idplatform, idtype, idspecific, idmediatype, "
+           "iddevicetype, rating) VALUES (10, 'Lost medium', 1, 2, 2, 2, 2, 99, 1, 40)"});
     SetColumn(7, "label", NoValueMarker);
     SetColumn(7, "memo", NoValueMarker);
     frmEdit& odd = OpenToEdit(7);
     EXPECT_EQ(odd.Combo1(0).Text(), "Console Games");
-    EXPECT_EQ(odd.Combo1(4).Text(), "CD-ROM");
-    EXPECT_EQ(odd.Combo1(6).Text(), "1");
+    EXPECT_EQ(odd.Combo1(4).ListIndex(), -1) << "no media type chosen for the user";
+    EXPECT_EQ(odd.Combo1(6).Text(), "0");
+    EXPECT_EQ(odd.Combo1(6).ListIndex(), 0);
     EXPECT_EQ(odd.Text2.Text(), "");
     EXPECT_EQ(odd.Memo.Text(), "");
     EXPECT_EQ(odd.lblCreated.Caption(), kToday);
     Forms::Unload(odd);
     Settle();
 
-    frmEdit& many = OpenToEdit(8);
-    EXPECT_EQ(many.Combo1(6).Text(), "1");
-    Forms::Unload(many);
+    // The save asks for the media type instead of storing the first one.
+    frmEdit& lost = OpenToEdit(10);
+    EXPECT_EQ(lost.Combo1(4).ListIndex(), -1);
+    DialogScript boxes;
+    boxes.answer(vbOK);
+    Click(lost.cmdOK);
     Settle();
+    ASSERT_EQ(boxes.count(), 1);
+    EXPECT_EQ(boxes.last().prompt, "You must supply a mediatype.");
+    EXPECT_EQ(Scalar("select idmediatype from title where idcd = 10"), "99");
+    Forms::Unload(lost);
+    Settle();
+
+    // Numbers outside the lists are shown in their place and saved back unchanged.
+    const struct {
+        int32_t id;
+        const char* discs;
+        int discsAt;
+        const char* rating;
+        int ratingAt;
+    } cases[] = {{8, "20", 12, "150", 0}, {9, "13", 12, "-3", 101}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.id);
+        frmEdit& e = OpenToEdit(c.id);
+        EXPECT_EQ(e.Combo1(6).Text(), c.discs);
+        EXPECT_EQ(e.Combo1(6).ListIndex(), c.discsAt);
+        EXPECT_EQ(e.Combo1(5).Text(), c.rating);
+        EXPECT_EQ(e.Combo1(5).ListIndex(), c.ratingAt);
+        Type(e.Memo, "typo fixed");
+        Click(e.cmdOK);
+        Settle();
+        ASSERT_FALSE(EditorOpen());
+        EXPECT_EQ(Scalar(QStringLiteral("select nrcds from title where idcd = %1").arg(c.id)), c.discs);
+        EXPECT_EQ(Scalar(QStringLiteral("select rating from title where idcd = %1").arg(c.id)), c.rating);
+    }
 
     // A title that no longer exists leaves boxes empty and lists at their defaults.
     frmEdit& gone = OpenToEdit(99);
@@ -234,6 +270,43 @@ TEST_F(TitleEditorTest, AddingAPlatformSelectsItAtOnce)
     EXPECT_TRUE(gTreeChanged);
 }
 
+TEST_F(TitleEditorTest, IdsBeyondSixteenBitsAreListedAndPreselected)
+{
+    Start({"INSERT INTO platform (idplatform, nmplatform, visible) VALUES (40000, 'Reels', True)",
+           "INSERT INTO type (idtype, nmtype, idplatform) VALUES (70000, 'Spools', 40000)",
+           "INSERT INTO mediatype (idmediatype, nmmediatype, iddevicetype) VALUES (50000, 'Tape', 1)"});
+
+    // Adding under a folder of such a platform or type preselects it.
+    SelectFolder("key40000key70000");
+    frmEdit& e = OpenToAdd();
+    EXPECT_EQ(e.Combo1(0).Text(), "Reels");
+    EXPECT_EQ(e.Combo1(2).Text(), "Spools");
+
+    // A new entry whose id is beyond 16 bits is listed and chosen at once.
+    const struct {
+        int list;
+        ControlArray<ctlGoldButton>* pickers;
+        const char* name;
+        const char* table;
+    } cases[] = {
+        {0, &e.cmdPlatform, "Wire", "select idplatform from platform where nmplatform = 'Wire'"},
+        {2, &e.cmdType, "Loops", "select idtype from type where nmtype = 'Loops'"},
+        {4, &e.cmdMediatype, "Cassette", "select idmediatype from mediatype where nmmediatype = 'Cassette'"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        DialogScript script;
+        script.answerText(QString::fromLatin1(c.name));
+        Click((*c.pickers)(0));
+        EXPECT_EQ(script.count(), 1);
+        ComboBox& list = e.Combo1(c.list);
+        EXPECT_EQ(list.Text(), c.name);
+        ASSERT_GE(list.ListIndex(), 0);
+        EXPECT_GT(list.ItemData(list.ListIndex()), 32767);
+        EXPECT_EQ(QString::number(list.ItemData(list.ListIndex())), Scalar(QString::fromLatin1(c.table)));
+    }
+}
+
 TEST_F(TitleEditorTest, RenameAndDeleteActOnTheChosenEntry)
 {
     Start({"INSERT INTO platform (idplatform, nmplatform, visible) VALUES (6, 'Tapes', True)",
@@ -281,11 +354,11 @@ TEST_F(TitleEditorTest, PickerWithoutItsSelectionDoesNothing)
     Click(e.cmdSpecific(0));
     EXPECT_EQ(script.count(), 0);
 
-    // A new id beyond 16 bits is stored but not offered.
+    // A new id beyond 16 bits is stored and offered.
     script.answerText("Bigger");
     Click(e.cmdPlatform(0));
     EXPECT_EQ(Count("select * from platform where nmplatform = 'Bigger'"), 1);
-    EXPECT_EQ(Entries(e.Combo1(0)).indexOf("Bigger"), -1);
+    EXPECT_EQ(e.Combo1(0).Text(), "Bigger");
 }
 
 // ---- Keys ----

@@ -151,16 +151,41 @@ TEST_F(TrackEditorTest, AddingHoldsOneTextPerMode)
     EXPECT_EQ(Show().second, "setup.exe");
 }
 
-TEST_F(TrackEditorTest, OnlyTheModeOfTheFirstOpeningIsRead)
+TEST_F(TrackEditorTest, EachModeShowsItsStoredTextWhenFirstShown)
 {
-    frmEdit& e = OpenToEdit(1);
-    Show();
-    // The title has no listing stored, but even one would not be read now.
     gDatabase->Execute("UPDATE title SET listing = 'stored' WHERE idcd = 1");
-    Choose(e.Combo1(0), "Data Discs");
-    const auto [caption, text] = Show();
-    EXPECT_EQ(caption, "Edit listing here...");
-    EXPECT_EQ(text, "");
+    gDatabase->Execute("INSERT INTO Tracks VALUES (3, 0, 'Intro')");
+    const struct {
+        int32_t id;
+        const char* otherPlatform;
+        const char* first;
+        const char* other;
+    } cases[] = {
+        {1, "Data Discs", "Death on Two Legs\r\nLazing on a Sunday Afternoon\r\nBohemian Rhapsody", "stored"},
+        {3, "Audio", "a.txt", "Intro"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.id);
+        frmEdit& e = OpenToEdit(c.id);
+        const QString firstPlatform = e.Combo1(0).Text();
+        EXPECT_EQ(Show([](frmTracksListing& t) {
+                      t.Text1.SetText(t.Text1.Text() + "!");
+                      Click(t.cmdOK);
+                  }).second,
+                  QString::fromUtf8(c.first));
+        Choose(e.Combo1(0), QString::fromUtf8(c.otherPlatform));
+        EXPECT_EQ(Show([](frmTracksListing& t) {
+                      Click(t.cmdRestore);  // the text this mode was read with
+                      Click(t.cmdCancel);
+                  }).second,
+                  QString::fromUtf8(c.other));
+        EXPECT_EQ(Forms::Get<frmTracksListing>().Text1.Text(), QString::fromUtf8(c.other));
+        // Back in the first mode: the text confirmed there, not the other's.
+        Choose(e.Combo1(0), firstPlatform);
+        EXPECT_EQ(Show().second, QString::fromUtf8(c.first) + "!");
+        Forms::Unload(e);
+        Settle();
+    }
 }
 
 TEST_F(TrackEditorTest, TitleBarCloseUnloadsAndTheNextShowLoadsAfresh)
