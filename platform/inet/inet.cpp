@@ -148,7 +148,8 @@ void Inet::Execute(const QString& url, const QString& operation, const QByteArra
     curl_easy_setopt(e, CURLOPT_HEADERDATA, t.get());
     curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, &Transfer::onBody);
     curl_easy_setopt(e, CURLOPT_WRITEDATA, t.get());
-    if (!userName_.isEmpty()) {
+    // A login travels only over https: over plain http anyone on the way could read it.
+    if (!userName_.isEmpty() && QUrl(url).scheme().compare(QLatin1String("https"), Qt::CaseInsensitive) == 0) {
         t->userName = userName_.toUtf8();
         t->password = password_.toUtf8();
         curl_easy_setopt(e, CURLOPT_HTTPAUTH, long(CURLAUTH_BASIC));

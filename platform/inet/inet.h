@@ -29,8 +29,9 @@ public:
 
     QString URL() const { return url_; }
     void SetURL(const QString& url) { url_ = url; }
-    // Basic authentication when the user name is not empty. The password is
-    // handed to the transfer only, never shown or written anywhere.
+    // Basic authentication when the user name is not empty and the address is
+    // https (never over plain http). The password is handed to the transfer
+    // only, never shown or written anywhere.
     QString UserName() const { return userName_; }
     void SetUserName(const QString& name) { userName_ = name; }
     QString Password() const { return password_; }

@@ -117,20 +117,18 @@ TEST(Inet, StatusAnswersKeepTheirHeadAndNoRedirectIsFollowed)
     EXPECT_EQ(server.requests().size(), 2);
 }
 
-TEST(Inet, BasicAuthenticationIsSentOnlyWithAUserName)
+TEST(Inet, ALoginIsNeverSentOverPlainHttp)
 {
     HttpTestServer server([](const HttpRequest& r) { return HttpReply::file("ok", r); });
     Inet inet;
-    inet.Execute(server.url(QStringLiteral("/a")));
-    waitForHeaders(inet);
     inet.SetUserName(QStringLiteral("user"));
     inet.SetPassword(QStringLiteral("secret"));
-    inet.Execute();
+    inet.Execute(server.url(QStringLiteral("/a")));
     waitForHeaders(inet);
+    EXPECT_TRUE(inet.GetHeader().startsWith(QStringLiteral("HTTP/1.1 200")));
     const auto requests = server.requests();
-    ASSERT_EQ(requests.size(), 2);
+    ASSERT_EQ(requests.size(), 1);
     EXPECT_TRUE(requests[0].header("authorization").isEmpty());
-    EXPECT_EQ(requests[1].header("authorization"), "Basic " + QByteArray("user:secret").toBase64());
 }
 
 TEST(Inet, RefusedConnectionGivesNoHeadersAndAnEmptyBody)
