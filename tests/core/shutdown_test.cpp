@@ -172,4 +172,23 @@ TEST_F(Shutdown, ResizingKeepsTheWindowOnTheScreenAndAboveItsSmallestSize)
     EXPECT_GE(main.Width(), 115);
 }
 
+TEST_F(Shutdown, MovingTheTopEdgeBelowNinetyPercentSnapsItBackAtTheMove)
+{
+    frmMain& main = start();
+    const float screen = float(GetSystemMetrics(SM_CYSCREEN) * TwipsPerPixel);
+    const float width = main.Width();
+    const float height = main.Height();
+    main.Move(300, screen * 0.95f);  // the size stays: no resize follows
+    QCoreApplication::processEvents();
+    EXPECT_NEAR(main.Top(), screen * 0.9f, TwipsPerPixel);
+    EXPECT_NEAR(main.Left(), 300, TwipsPerPixel);
+    EXPECT_EQ(main.Width(), width);
+    EXPECT_EQ(main.Height(), height);
+
+    // a move that keeps the top edge above the line stays where it is
+    main.Move(300, screen * 0.5f);
+    QCoreApplication::processEvents();
+    EXPECT_NEAR(main.Top(), screen * 0.5f, TwipsPerPixel);
+}
+
 } // namespace
