@@ -5,7 +5,11 @@
 #include <QTreeWidget>
 #include <QTableView>
 
+#include "editors/lookup_list_window.h"
+#include "platform/runtime/events.h"
 #include "platform/win/window_api.h"
+
+#include <QTimer>
 
 namespace {
 
@@ -31,6 +35,32 @@ TEST_F(MainWindowKeysTest, EscCancelsASplitterDragWhileAPaneHasTheFocus)
         QTest::mouseRelease(bar, Qt::LeftButton, {}, QPoint(60, 10));
         EXPECT_EQ(f.TV1.widget()->width(), before) << "the release after the cancel changes nothing";
     }
+}
+
+// The keys of the list (F2, Delete, Enter) work at once after the lookup
+// lists were changed: the list has the keyboard focus again.
+TEST_F(MainWindowKeysTest, TheListHasTheFocusAfterTheLookupListWindowCloses)
+{
+    WriteCatalog();
+    frmMain& f = Start();
+    FocusList();
+    ASSERT_EQ(QApplication::focusWidget(), Table());
+    bool wasOpen = false;
+    auto* poll = new QTimer;
+    poll->setInterval(10);
+    QObject::connect(poll, &QTimer::timeout, [&wasOpen, poll] {
+        if (!Forms::IsLoaded<frmDatabase>() || !Forms::Get<frmDatabase>().Visible())
+            return;
+        wasOpen = true;
+        poll->stop();
+        Forms::Unload<frmDatabase>();
+    });
+    poll->start();
+    f.mnuListviewMaintenance_Click();
+    delete poll;
+    DoEvents();
+    EXPECT_TRUE(wasOpen);
+    EXPECT_EQ(QApplication::focusWidget(), Table());
 }
 
 } // namespace
