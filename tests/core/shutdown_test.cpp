@@ -8,8 +8,12 @@
 
 #include "program_under_test.h"
 
+#include <QGuiApplication>
+#include <QScreen>
 #include <QStandardPaths>
 #include <QTest>
+#include <QTimer>
+#include <QWindow>
 
 #include <csignal>
 #include <fcntl.h>
@@ -86,6 +90,37 @@ TEST_F(Shutdown, ANormalExitCompactsSignsAndWritesTheRegistry)
     EXPECT_TRUE(Forms::Unload(main));
     expectAtRest(size);
     EXPECT_EQ(boxes.count(), 0);
+}
+
+// The compaction's progress window belongs to the main window, stays above
+// it and opens on the screen, although the main window has already gone
+// off the screen by then.
+TEST_F(Shutdown, TheProgressWindowIsOwnedByTheMainWindowAndOpensInsideTheWorkArea)
+{
+    frmMain& main = start();
+    QWindow* mainWindow = main.widget()->windowHandle();
+    bool seen = false;
+    QWindow* owner = nullptr;
+    QRect placed;
+    QObject scope;
+    auto* poll = new QTimer(&scope);
+    poll->setInterval(5);
+    QObject::connect(poll, &QTimer::timeout, [&] {
+        if (!Forms::IsLoaded<frmPerformAction>() || !Forms::Get<frmPerformAction>().Visible())
+            return;
+        poll->stop();
+        QWidget* w = Forms::Get<frmPerformAction>().widget();
+        seen = true;
+        owner = w->windowHandle() ? w->windowHandle()->transientParent() : nullptr;
+        placed = w->frameGeometry();
+    });
+    poll->start();
+    EXPECT_TRUE(Forms::Unload(main));
+    ASSERT_TRUE(seen);
+    EXPECT_EQ(owner, mainWindow);
+    const QRect work = QGuiApplication::primaryScreen()->availableGeometry();
+    EXPECT_TRUE(work.contains(placed)) << placed.x() << "," << placed.y() << " " << placed.width() << "x"
+                                       << placed.height();
 }
 
 TEST_F(Shutdown, ABusyWindowRefusesEveryKindOfClose)
