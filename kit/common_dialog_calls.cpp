@@ -259,4 +259,30 @@ LRESULT FileDialogHookProc(HWND hDlg, UINT msg, WPARAM wParam, LPARAM lParam)
     return result.isEmpty() ? 0 : CLng(result);
 }
 
+// One procedure per kind of dialog, all alike.
+LRESULT PrintDialogHookProc(HWND hDlg, UINT msg, WPARAM wParam, LPARAM lParam)
+{
+    return FileDialogHookProc(hDlg, msg, wParam, lParam);
+}
+
+LRESULT PrintSetupHookProc(HWND hDlg, UINT msg, WPARAM wParam, LPARAM lParam)
+{
+    return FileDialogHookProc(hDlg, msg, wParam, lParam);
+}
+
+LRESULT PageSetupHookProc(HWND hDlg, UINT msg, WPARAM wParam, LPARAM lParam)
+{
+    return FileDialogHookProc(hDlg, msg, wParam, lParam);
+}
+
+LRESULT ColorDialogHookProc(HWND hDlg, UINT msg, WPARAM wParam, LPARAM lParam)
+{
+    return FileDialogHookProc(hDlg, msg, wParam, lParam);
+}
+
+LRESULT FontDialogHookProc(HWND hDlg, UINT msg, WPARAM wParam, LPARAM lParam)
+{
+    return FileDialogHookProc(hDlg, msg, wParam, lParam);
+}
+
 } // namespace mDialogHook
