@@ -166,7 +166,7 @@ public:
     void SetLineStyle(int lineStyle);
     // OLE colour of the background (TVM_SETBKCOLOR sets it as well).
     uint32_t BackColor() const { return backColor_; }
-    void SetBackColor(uint32_t color);
+    void SetBackColor(uint32_t color) override;
     bool HideSelection() const { return hideSelection_; }
     void SetHideSelection(bool hide);
 

@@ -11,7 +11,7 @@
 #include <QPrinter>
 #include <QRadioButton>
 #include <QSpinBox>
-#include <QFileInfo>
+#include <QFile>
 #include <QScreen>
 #include <QTimer>
 
@@ -25,6 +25,7 @@
 #include "platform/sys/last_error.h"
 #include "platform/win/gdi_types.h"
 #include "platform/win/sys_colors.h"
+#include "support/temp_folder.h"
 
 namespace {
 
@@ -300,7 +301,12 @@ TEST_F(CommonDialogChooseTest, ShowHelpRefusesTwoCommandsAndReportsTheSystemsTex
     EXPECT_EQ(OpenHelpViewer(), nullptr);
 
     // the program's own help viewer, placed in 1/1024 parts of the screen
-    dlg.SetHelpFile(QFileInfo(QStringLiteral(__FILE__)).absolutePath() + "/../../resources/help/corvale.hlp");
+    TempFolder folder;
+    QFile help(folder.file("corvale.hlp"));
+    ASSERT_TRUE(help.open(QIODevice::WriteOnly));
+    help.write("Title: Corvale Help\n@chapter Getting started\n@topic welcome Welcome\nA first topic.\n");
+    help.close();
+    dlg.SetHelpFile(help.fileName());
     EXPECT_NO_THROW(dlg.ShowHelp());
     HelpViewer* viewer = OpenHelpViewer();
     ASSERT_NE(viewer, nullptr);
