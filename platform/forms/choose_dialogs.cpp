@@ -3,6 +3,8 @@
 #include <QColorDialog>
 #include <QFontDialog>
 #include <QHash>
+#include <QListView>
+#include <QStringListModel>
 #include <QPageLayout>
 #include <QPageSetupDialog>
 #include <QPrintDialog>
@@ -76,6 +78,38 @@ void ReadDevMode(const QPrinter& printer, DEVMODE& dm)
     dm.dmPrintQuality = DMRES_HIGH;
 }
 
+// The font dialog refills its size list for every face; each new list is
+// cut to the sizes from min to max.
+void LimitSizeList(QFontDialog& dialog, int min, int max)
+{
+    for (QListView* view : dialog.findChildren<QListView*>()) {
+        auto* model = qobject_cast<QStringListModel*>(view->model());
+        if (!model)
+            continue;
+        auto cut = [&dialog, view, model, min, max] {
+            const QStringList all = model->stringList();
+            QStringList kept;
+            for (const QString& entry : all) {
+                bool number = false;
+                const double size = entry.toDouble(&number);
+                if (!number)
+                    return;  // not the size list
+                if (size >= min && size <= max)
+                    kept << entry;
+            }
+            if (kept.size() == all.size())
+                return;
+            model->setStringList(kept);
+            // the size shown stays the marked one
+            const qsizetype row = kept.indexOf(QString::number(dialog.currentFont().pointSize()));
+            if (row >= 0)
+                view->setCurrentIndex(model->index(int(row)));
+        };
+        QObject::connect(model, &QAbstractItemModel::modelReset, &dialog, cut, Qt::QueuedConnection);
+        cut();
+    }
+}
+
 QHash<HDC, QString>& printerDCs()
 {
     static QHash<HDC, QString> dcs;
@@ -127,7 +161,10 @@ BOOL ChooseFont(CHOOSEFONT& cf)
     };
     QFontDialog dialog(clamp(initial), OwnerWidget(cf.hwndOwner));
     dialog.setOption(QFontDialog::DontUseNativeDialog);
-    // sizes outside the allowed range are taken back as the user picks them
+    // the size list offers only the allowed sizes; one typed outside them is
+    // taken back
+    if (limit)
+        LimitSizeList(dialog, cf.nSizeMin, cf.nSizeMax);
     if (limit)
         QObject::connect(&dialog, &QFontDialog::currentFontChanged, &dialog, [&dialog, clamp](const QFont& f) {
             const QFont kept = clamp(f);

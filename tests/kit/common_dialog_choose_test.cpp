@@ -6,6 +6,8 @@
 #include <QApplication>
 #include <QColorDialog>
 #include <QFontDialog>
+#include <QListView>
+#include <QStringListModel>
 #include <QPageSetupDialog>
 #include <QPrintDialog>
 #include <QPrinter>
@@ -126,8 +128,15 @@ TEST_F(CommonDialogChooseTest, FontDialogShowsTheFontAndKeepsTheChoiceWithinMinA
     dlg.SetMax(12);
     QFont shown;
     QFont chosen;
+    QStringList sizes;
     onDialog<QFontDialog>([&](QFontDialog& d) {
         shown = d.currentFont();
+        for (QListView* view : d.findChildren<QListView*>()) {
+            const QStringList rows = qobject_cast<QStringListModel*>(view->model())
+                ? qobject_cast<QStringListModel*>(view->model())->stringList() : QStringList();
+            if (!rows.isEmpty() && rows.first().toInt() > 0)
+                sizes = rows;
+        }
         QFont big = d.currentFont();
         big.setPointSize(20);
         big.setBold(true);
@@ -139,6 +148,7 @@ TEST_F(CommonDialogChooseTest, FontDialogShowsTheFontAndKeepsTheChoiceWithinMinA
     });
     dlg.ShowFont();
     EXPECT_EQ(shown.pointSize(), 10);
+    EXPECT_EQ(sizes, (QStringList{"8", "9", "10", "11", "12"})) << "the size list offers Min to Max";
     EXPECT_TRUE(shown.italic());
     EXPECT_EQ(dlg.FontSize(), 12) << "held at Max";
     EXPECT_EQ(dlg.FontBold(), chosen.bold()) << "as the styles of the face allow";
