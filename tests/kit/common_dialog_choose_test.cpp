@@ -31,8 +31,6 @@
 
 namespace {
 
-inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
-
 class CommonDialogChooseTest : public ::testing::Test {
 protected:
     void SetUp() override
