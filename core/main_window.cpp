@@ -99,6 +99,8 @@ void frmMain::Form_Load()
         m_Splitter->SetTrackSplit(true);
         m_Splitter->SetTop(CLng(Variant(Toolbar1.Height() + 12)));
         m_Splitter->SetHeightOffset(CLng(Variant(StatusBar1.Height())));
+        // The splitter hears Esc through the window's keys, also while the tree or the list has the focus.
+        SetKeyPreview(true);
 
         status(QStringLiteral("Initializing button-bar"));
         ResumeNext([this]() { SetUpToolbar(); });

@@ -149,6 +149,8 @@ protected:
     void Form_Load() override;
     void Form_QueryUnload(int& cancel, int unloadMode) override;
     void Form_Resize() override;
+    LRESULT WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) override;
+    void KeepTopOnScreen();
     void Form_Unload(int& cancel) override;
 
 private:

@@ -102,13 +102,27 @@ void frmMain::Form_QueryUnload(int& cancel, int unloadMode)
         cancel = 1;
 }
 
+void frmMain::KeepTopOnScreen()
+{
+    const float screenHeight = float(GetSystemMetrics(SM_CYSCREEN) * TwipsPerPixel);
+    if (Top() > screenHeight * 0.9f)
+        SetTop(screenHeight * 0.9f);
+}
+
+// A move changes no size, so the top edge is checked at the move as well.
+LRESULT frmMain::WindowProc(UINT msg, WPARAM wParam, LPARAM lParam)
+{
+    const LRESULT result = Form::WindowProc(msg, wParam, lParam);
+    if (msg == WM_MOVE && WindowState() == vbNormal)
+        KeepTopOnScreen();
+    return result;
+}
+
 void frmMain::Form_Resize()
 {
     if (WindowState() == vbMinimized)
         return;
-    const float screenHeight = float(GetSystemMetrics(SM_CYSCREEN) * TwipsPerPixel);
-    if (Top() > screenHeight * 0.9f)
-        SetTop(screenHeight * 0.9f);
+    KeepTopOnScreen();
     if (Height() < kMinHeight)
         SetHeight(kMinHeight);
     if (Width() < kMinWidth)

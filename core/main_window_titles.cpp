@@ -146,6 +146,8 @@ void frmMain::mnuListviewMaintenance_Click()
 {
     Forms::Get<frmDatabase>().Show(vbModal);
     RefreshViews();
+    // The reload leaves nothing focused; the list's keys work at once again.
+    ResumeNext([this] { ListView1.SetFocus(); });
 }
 
 void frmMain::ListView1_GotFocus()

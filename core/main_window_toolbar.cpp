@@ -86,7 +86,7 @@ void frmMain::Toolbar1_ButtonClick(Button& button)
         if (Exchange().showExport)
             Exchange().showExport();
     } else if (key == QLatin1String("help")) {
-        ShowHelpContents(AddBackslash(AppPath()) + QStringLiteral("corvale.hlp"));
+        ShowHelpContents(AddBackslash(AppPath()) + QStringLiteral("corvale.hlp"), widget());
     } else if (key == QLatin1String("update")) {
         UpdateHandOff();
     } else if (key == QLatin1String("quit")) {

@@ -16,10 +16,9 @@
 #include "platform/win/gdi_types.h"
 
 // A control that plays an animated GIF kept among the program's resources.
-// LoadGif reads the animation into per-frame tables, writes every frame as a
-// GIF file of its own in the temporary folder, loads it back as a picture
-// through the picture loader and deletes it; each frame is then composed on
-// an off-screen canvas (with its disposal and transparent colour) and the
+// LoadGif reads the animation into per-frame tables and decodes every frame,
+// as a GIF of its own, in memory through the picture loader; each frame is
+// then composed on an off-screen canvas (with its disposal and transparent colour) and the
 // canvas copied onto the control in one go. StartTimer runs the animation
 // from CurrentFrame, each frame shown for its own delay plus UserDelay
 // milliseconds; StopTimer freezes it.
@@ -97,7 +96,6 @@ protected:
 
 private:
     void ClearControl();
-    QString MakeTempFileName(const QString& folder, const QString& prefix, const QString& extension);
     void SetupCanvas();
     void ReadGifFrames(const std::function<QByteArray()>& read);
     void ClearFrames();

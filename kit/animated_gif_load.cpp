@@ -5,7 +5,6 @@
 #include "platform/runtime/error.h"
 #include "platform/sys/files.h"
 #include "platform/sys/paths.h"
-#include "platform/sys/temp_file_name.h"
 #include "platform/win/gdi.h"
 #include "platform/win/window_api.h"
 
@@ -88,34 +87,13 @@ void AnimatedGifCtl::ReadGifFrames(const std::function<QByteArray()>& read)
     }
     m_NumberofFrames = int32_t(m_Gif.frames.size()) - 1;
 
+    // Each frame is a GIF of its own, decoded from memory: no file in the
+    // shared temporary folder that another user could reach.
     for (int32_t f = 0; f <= m_NumberofFrames; ++f) {
-        const QString prefix = QStringLiteral(" ") + QString::number(f);
-        const QString file = MakeTempFileName(GetTempDir(), prefix, QStringLiteral("CUSTOM"));
-        ResumeNext([&] {
-            if (FileExists(file, vbHidden | vbSystem))
-                Kill(file);
-            WriteBytes(file, 0, GifFrameFile(m_Gif, f));
-        });
-        StdPicture loaded;
-        try {
-            loaded = LoadPicture(file);
-        } catch (...) {
-            ResumeNext([&] { Kill(file); });  // no frame file outlives its loading
-            throw;
-        }
-        ResumeNext([&] { Kill(file); });
+        const StdPicture loaded = LoadPictureData(GifFrameFile(m_Gif, f));
         m_FramePictures.push_back(FramePicture(loaded, m_Gif.frames[size_t(f)]));
     }
     SetupCanvas();
-}
-
-QString AnimatedGifCtl::MakeTempFileName(const QString& folder, const QString& prefix, const QString& extension)
-{
-    QString name = GetTempFileName(folder, prefix);
-    ResumeNext([&] { Kill(name); });
-    if (!extension.isEmpty())
-        name = name.left(name.size() - 3) + extension;
-    return name;
 }
 
 void AnimatedGifCtl::SetupCanvas()

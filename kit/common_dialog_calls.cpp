@@ -2,6 +2,8 @@
 
 #include <QFileInfo>
 
+#include <algorithm>
+
 #include "platform/forms/file_dialogs.h"
 
 namespace {
@@ -22,12 +24,11 @@ QString UpToNul(const QString& text)
     return nul < 0 ? text : text.left(nul);
 }
 
-// A name padded with NULs to the buffer's capacity; a longer name is cut so
-// that the buffer still ends in a NUL.
+// A name padded with NULs to the buffer's capacity; a longer name is kept
+// whole, the buffer growing to hold it and its closing NUL.
 QString Buffer(const QString& text, int32_t capacity)
 {
-    const QString kept = text.left(capacity - 1);
-    return kept + QString(capacity - kept.size(), QChar(0));
+    return text + QString(std::max<qsizetype>(capacity - text.size(), 1), QChar(0));
 }
 
 } // namespace
@@ -139,9 +140,9 @@ bool GCommonDialog::ShowFileDialog(bool save, QString& Filename, QString& FileTi
     ofn.nFilterIndex = DWORD(FilterIndex);
     const int32_t capacity = multi ? kMultiCapacity : kSingleCapacity;
     ofn.lpstrFile = Buffer(Filename, capacity);
-    ofn.nMaxFile = DWORD(capacity);
+    ofn.nMaxFile = DWORD(ofn.lpstrFile.size());
     ofn.lpstrFileTitle = Buffer(FileTitle, capacity);
-    ofn.nMaxFileTitle = DWORD(capacity);
+    ofn.nMaxFileTitle = DWORD(ofn.lpstrFileTitle.size());
 
     m_APIReturn = save ? GetSaveFileName(ofn) : GetOpenFileName(ofn);
 
@@ -256,6 +257,32 @@ LRESULT FileDialogHookProc(HWND hDlg, UINT msg, WPARAM wParam, LPARAM lParam)
         return 0;
     const Variant result = object->DialogHook(hDlg, msg, wParam, lParam);
     return result.isEmpty() ? 0 : CLng(result);
+}
+
+// One procedure per kind of dialog, all alike.
+LRESULT PrintDialogHookProc(HWND hDlg, UINT msg, WPARAM wParam, LPARAM lParam)
+{
+    return FileDialogHookProc(hDlg, msg, wParam, lParam);
+}
+
+LRESULT PrintSetupHookProc(HWND hDlg, UINT msg, WPARAM wParam, LPARAM lParam)
+{
+    return FileDialogHookProc(hDlg, msg, wParam, lParam);
+}
+
+LRESULT PageSetupHookProc(HWND hDlg, UINT msg, WPARAM wParam, LPARAM lParam)
+{
+    return FileDialogHookProc(hDlg, msg, wParam, lParam);
+}
+
+LRESULT ColorDialogHookProc(HWND hDlg, UINT msg, WPARAM wParam, LPARAM lParam)
+{
+    return FileDialogHookProc(hDlg, msg, wParam, lParam);
+}
+
+LRESULT FontDialogHookProc(HWND hDlg, UINT msg, WPARAM wParam, LPARAM lParam)
+{
+    return FileDialogHookProc(hDlg, msg, wParam, lParam);
 }
 
 } // namespace mDialogHook

@@ -214,6 +214,15 @@ protected:
         QTableView::keyPressEvent(ev);
         --list->byKeys_;
     }
+
+    // A list of rows: Home and End go to the first and the last row, as
+    // Ctrl+Home and Ctrl+End do in a table.
+    QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override
+    {
+        if (action == MoveHome || action == MoveEnd)
+            modifiers |= Qt::ControlModifier;
+        return QTableView::moveCursor(action, modifiers);
+    }
 };
 
 // ---- ListItem ----

@@ -85,10 +85,13 @@ protected:
             ev->accept();
             return;
         }
-        const bool onNode = item && ev->pos().x() >= visualItemRect(item).left();
+        // Anywhere on the row counts, but a press on the +/- box only opens
+        // or closes the branch (Collapse tells of a selection that moves).
+        const bool wasExpanded = item && item->isExpanded();
         ++tree->quiet_;
         QTreeWidget::mousePressEvent(ev);
         --tree->quiet_;
+        const bool onNode = item && item->isExpanded() == wasExpanded && currentItem() == item;
         if (ev->button() == Qt::LeftButton && onNode) {
             if (Node* node = tree->nodeOf(item); node && tree->NodeClick)
                 tree->NodeClick(*node);

@@ -6,6 +6,8 @@
 #include <QHash>
 #include <QPointer>
 
+#include <algorithm>
+
 #include "platform/runtime/dialogs.h"
 
 namespace {
@@ -29,9 +31,11 @@ QString UpToNul(const QString& text)
     return nul < 0 ? text : text.left(nul);
 }
 
+// Padded with NULs to the capacity; a longer text is kept whole with one
+// closing NUL, as paths have no length limit here.
 QString Padded(const QString& text, DWORD capacity)
 {
-    return text + QString(qsizetype(capacity) - text.size(), QChar(0));
+    return text + QString(std::max<qsizetype>(qsizetype(capacity) - text.size(), 1), QChar(0));
 }
 
 struct FilterPair {
@@ -183,14 +187,12 @@ BOOL ShowFileDialog(OPENFILENAME& ofn, bool save)
     } else {
         result = files[0];
     }
-    if (DWORD(result.size()) + 1 > ofn.nMaxFile) {
-        lastError() = FNERR_BUFFERTOOSMALL;
-        return FALSE;
-    }
     ofn.lpstrFile = Padded(result, ofn.nMaxFile);
-    const QString title = QFileInfo(files[0]).fileName();
-    if (!multi && ofn.nMaxFileTitle > DWORD(title.size()))
-        ofn.lpstrFileTitle = Padded(title, ofn.nMaxFileTitle);
+    ofn.nMaxFile = std::max(ofn.nMaxFile, DWORD(ofn.lpstrFile.size()));
+    if (!multi) {
+        ofn.lpstrFileTitle = Padded(QFileInfo(files[0]).fileName(), ofn.nMaxFileTitle);
+        ofn.nMaxFileTitle = std::max(ofn.nMaxFileTitle, DWORD(ofn.lpstrFileTitle.size()));
+    }
     // the dialog names the chosen type by its description alone
     const QString chosenName = dialog.selectedNameFilter().trimmed();
     qsizetype chosenFilter = -1;

@@ -118,6 +118,16 @@ StdPicture LoadPicture(const QString& path)
     return StdPicture(image);
 }
 
+StdPicture LoadPictureData(const QByteArray& data)
+{
+    if (data.isEmpty())
+        return {};
+    const QImage image = decode(data);
+    if (image.isNull())
+        Raise(481, {}, QStringLiteral("Invalid picture"));
+    return StdPicture(image);
+}
+
 QByteArray LoadResData(const QString& id, const QString& type)
 {
     const QString path = findResource(type.toLower(), id);

@@ -37,6 +37,9 @@ int HimetricToPixels(long himetric);
 // trailer. An empty path gives an empty picture; a missing file raises 53, a
 // file that is no picture 481.
 StdPicture LoadPicture(const QString& path);
+// The same for a picture's bytes in memory: empty bytes give an empty
+// picture, bytes that are no picture raise 481.
+StdPicture LoadPictureData(const QByteArray& data);
 
 // Resource types.
 constexpr int vbResBitmap = 0;

@@ -3,6 +3,8 @@
 #include "platform/runtime/app_info.h"
 
 #include <QApplication>
+#include <QGridLayout>
+#include <QStyle>
 #include <QInputDialog>
 #include <QMessageBox>
 #include <QPushButton>
@@ -43,6 +45,24 @@ QList<ButtonSpec> buttonsOf(int buttonSet)
     }
 }
 
+// A message box sizes itself to its text alone, and the desktop cuts a
+// longer title ("Error compacti...base"): a strut as wide as the title (in
+// a bold title-bar font, beside the window's icon and buttons) keeps it whole.
+void keepTitleWhole(QMessageBox& mb, const QString& title)
+{
+    auto* grid = qobject_cast<QGridLayout*>(mb.layout());
+    if (!grid)
+        return;
+    QFont font = mb.font();
+    font.setBold(true);
+    const int titleBar = mb.style()->pixelMetric(QStyle::PM_TitleBarHeight);
+    const int width = QFontMetrics(font).horizontalAdvance(title) + 4 * titleBar;
+    const QMargins margins = grid->contentsMargins();
+    grid->addItem(new QSpacerItem(width - margins.left() - margins.right(), 0, QSizePolicy::Minimum,
+                                  QSizePolicy::Minimum),
+                  grid->rowCount(), 0, 1, grid->columnCount());
+}
+
 // The real dialogs, modal over the active window.
 class QtDialogs : public DialogHandler {
 public:
@@ -72,6 +92,7 @@ public:
         for (int i = 0; i < specs.size(); ++i)
             if (specs[i].result == cancelResult)
                 mb.setEscapeButton(pushButtons[i]);
+        keepTitleWhole(mb, box.title);
         mb.exec();
         for (int i = 0; i < specs.size(); ++i)
             if (mb.clickedButton() == pushButtons[i])

@@ -1,6 +1,8 @@
 #include "platform/sys/help_viewer.h"
 
 #include <QApplication>
+#include <QScreen>
+#include <QStyle>
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QListWidget>
@@ -13,6 +15,8 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace {
 
 constexpr int kTopicRole = Qt::UserRole;
@@ -21,6 +25,30 @@ QPointer<HelpViewer>& openViewer()
 {
     static QPointer<HelpViewer> v;
     return v;
+}
+
+// Centred over the owner, then moved (and shrunk when it must be) so that
+// the whole window, frame included, is inside the owner's work area.
+void PlaceInsideWorkArea(QWidget* window, const QWidget* owner)
+{
+    const QScreen* screen = owner ? owner->screen() : window->screen();
+    if (!screen)
+        return;
+    const QRect work = screen->availableGeometry();
+    const QRect frame = window->frameGeometry();
+    QSize margins = frame.size() - window->size();
+    if (margins.isNull() && !window->isVisible()) {
+        // not framed yet: keep room for a title bar and the borders
+        const int border = window->style()->pixelMetric(QStyle::PM_DefaultFrameWidth);
+        margins = QSize(2 * border, window->style()->pixelMetric(QStyle::PM_TitleBarHeight) + 2 * border);
+    }
+    const QSize size = window->size().boundedTo(work.size() - margins);
+    QRect placed(QPoint(0, 0), size + margins);
+    placed.moveCenter(owner ? owner->frameGeometry().center() : work.center());
+    placed.moveLeft(std::clamp(placed.left(), work.left(), work.right() + 1 - placed.width()));
+    placed.moveTop(std::clamp(placed.top(), work.top(), work.bottom() + 1 - placed.height()));
+    window->resize(size);
+    window->move(placed.topLeft());
 }
 
 } // namespace
@@ -151,7 +179,7 @@ void HelpViewer::showTopic(int topic)
     page_->setHtml(document_.topics[topic].html());
 }
 
-Variant ShowHelpContents(const QString& helpFile)
+Variant ShowHelpContents(const QString& helpFile, QWidget* owner)
 {
     std::optional<HelpDocument> doc = HelpDocument::load(helpFile);
     if (!doc)
@@ -162,8 +190,14 @@ Variant ShowHelpContents(const QString& helpFile)
         viewer = nullptr;
     }
     if (!viewer) {
-        viewer = new HelpViewer(std::move(*doc), helpFile, QApplication::activeWindow());
+        if (!owner)
+            owner = QApplication::activeWindow();
+        viewer = new HelpViewer(std::move(*doc), helpFile, owner ? owner->window() : nullptr);
         openViewer() = viewer;
+        PlaceInsideWorkArea(viewer, viewer->parentWidget());
+        viewer->show();
+        // now that its frame is known
+        PlaceInsideWorkArea(viewer, viewer->parentWidget());
     }
     viewer->tabs()->setCurrentIndex(0);
     viewer->show();

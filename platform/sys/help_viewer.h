@@ -49,10 +49,11 @@ private:
     int current_ = -1;
 };
 
-// Opens the help file at its Contents tab, owned by the active window, and
+// Opens the help file at its Contents tab, owned by `owner` (by the active
+// window when none is given) and placed over it inside the work area, and
 // returns at once (Empty). A help file that cannot be read opens nothing,
 // and nothing is reported.
-Variant ShowHelpContents(const QString& helpFile);
+Variant ShowHelpContents(const QString& helpFile, QWidget* owner = nullptr);
 
 // The help window that is open, or nullptr.
 HelpViewer* OpenHelpViewer();

@@ -14,9 +14,12 @@
 #include "program_under_test.h"
 
 #include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QStandardPaths>
-#include <QTimer>
 #include <QTest>
+#include <QTimer>
+#include <QWindow>
 
 #include <csignal>
 #include <fcntl.h>
@@ -102,6 +105,37 @@ TEST_F(Shutdown, ANormalExitCompactsSignsAndWritesTheRegistry)
     EXPECT_EQ(boxes.count(), 0);
 }
 
+// The compaction's progress window belongs to the main window, stays above
+// it and opens on the screen, although the main window has already gone
+// off the screen by then.
+TEST_F(Shutdown, TheProgressWindowIsOwnedByTheMainWindowAndOpensInsideTheWorkArea)
+{
+    frmMain& main = start();
+    QWindow* mainWindow = main.widget()->windowHandle();
+    bool seen = false;
+    QWindow* owner = nullptr;
+    QRect placed;
+    QObject scope;
+    auto* poll = new QTimer(&scope);
+    poll->setInterval(5);
+    QObject::connect(poll, &QTimer::timeout, [&] {
+        if (!Forms::IsLoaded<frmPerformAction>() || !Forms::Get<frmPerformAction>().Visible())
+            return;
+        poll->stop();
+        QWidget* w = Forms::Get<frmPerformAction>().widget();
+        seen = true;
+        owner = w->windowHandle() ? w->windowHandle()->transientParent() : nullptr;
+        placed = w->frameGeometry();
+    });
+    poll->start();
+    EXPECT_TRUE(Forms::Unload(main));
+    ASSERT_TRUE(seen);
+    EXPECT_EQ(owner, mainWindow);
+    const QRect work = QGuiApplication::primaryScreen()->availableGeometry();
+    EXPECT_TRUE(work.contains(placed)) << placed.x() << "," << placed.y() << " " << placed.width() << "x"
+                                       << placed.height();
+}
+
 TEST_F(Shutdown, ABusyWindowRefusesEveryKindOfClose)
 {
     frmMain& main = start();
@@ -184,6 +218,25 @@ TEST_F(Shutdown, ResizingKeepsTheWindowOnTheScreenAndAboveItsSmallestSize)
     EXPECT_NEAR(main.Top(), screen * 0.9f, TwipsPerPixel);
     EXPECT_GE(main.Height(), 490);
     EXPECT_GE(main.Width(), 115);
+}
+
+TEST_F(Shutdown, MovingTheTopEdgeBelowNinetyPercentSnapsItBackAtTheMove)
+{
+    frmMain& main = start();
+    const float screen = float(GetSystemMetrics(SM_CYSCREEN) * TwipsPerPixel);
+    const float width = main.Width();
+    const float height = main.Height();
+    main.Move(300, screen * 0.95f);  // the size stays: no resize follows
+    QCoreApplication::processEvents();
+    EXPECT_NEAR(main.Top(), screen * 0.9f, TwipsPerPixel);
+    EXPECT_NEAR(main.Left(), 300, TwipsPerPixel);
+    EXPECT_EQ(main.Width(), width);
+    EXPECT_EQ(main.Height(), height);
+
+    // a move that keeps the top edge above the line stays where it is
+    main.Move(300, screen * 0.5f);
+    QCoreApplication::processEvents();
+    EXPECT_NEAR(main.Top(), screen * 0.5f, TwipsPerPixel);
 }
 
 } // namespace

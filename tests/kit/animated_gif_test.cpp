@@ -118,6 +118,20 @@ TEST_F(AnimatedGifTest, LoadsTheProgramsAnimationAndShowsItsFirstFrameStopped)
     EXPECT_GT(keyPixels, 0);
 }
 
+// The frames are decoded in memory: the shared temporary folder is never
+// used, so even one that is not there changes nothing.
+TEST_F(AnimatedGifTest, FramesAreDecodedWithoutTemporaryFiles)
+{
+    qputenv("TMPDIR", (temp.path() + "/not-there").toLocal8Bit());
+    EXPECT_NO_THROW(gif().LoadGif(100));
+    qputenv("TMPDIR", temp.path().toLocal8Bit());
+    EXPECT_TRUE(gif().bValidGif());
+    EXPECT_EQ(gif().framePictureCount(), 31);
+    for (int f = 0; f < gif().framePictureCount(); ++f)
+        ASSERT_EQ(gif().framePicture(f).image().size(), QSize(272, 60)) << f;
+    EXPECT_TRUE(tempFiles().isEmpty()) << tempFiles().join(' ').toStdString();
+}
+
 // A transparent frame over a red first frame: only its own rectangle
 // changes, its magenta pixels keep what was there; with disposal 2 the
 // canvas goes back to the background first.

@@ -443,3 +443,47 @@ TEST(CommonDialogHook, MessagesWithoutARememberedObjectGoNowhere)
 }
 
 } // namespace
+
+TEST_F(CommonDialogTest, LongPathsAreChosenWholeAndOfferedWholeAgain)
+{
+    // a folder deep enough that the chosen path passes the old 260-character buffer
+    QString deep = folder.path();
+    while (deep.size() < 400)
+        deep += "/a-folder-with-a-rather-long-name-for-the-catalogue";
+    ASSERT_TRUE(QDir().mkpath(deep));
+    const QString name = "titles-exported-with-a-long-name.txt";
+    const QString path = deep + "/" + name;
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+    struct Case {
+        const char* what;
+        bool save;
+    } cases[] = {{"open", false}, {"save", true}};
+    DialogScript script;
+    script.answer(vbYes);  // the save replaces the existing file
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        cCommonDialog dlg;
+        if (c.save)
+            likeExport(dlg, "Export cd-titles to a TAB-delimited file", "txt", kTextFilterB);
+        else
+            likeImport(dlg);
+        dlg.SetInitDir(deep);
+        onDialog([&](QFileDialog& d) { choose(d, name); });
+        EXPECT_NO_THROW(c.save ? dlg.ShowSave() : dlg.ShowOpen());
+        EXPECT_EQ(dlg.Filename().toStdString(), path.toStdString());
+        EXPECT_EQ(dlg.FileTitle().toStdString(), name.toStdString());
+        // shown again, the dialog offers the whole path, not a cut one
+        QString offered;
+        onDialog([&](QFileDialog& d) {
+            offered = d.selectedFiles().value(0);
+            d.reject();
+        });
+        dlg.SetCancelError(false);
+        dlg.SetFilename(path);
+        c.save ? dlg.ShowSave() : dlg.ShowOpen();
+        EXPECT_EQ(offered.toStdString(), path.toStdString());
+    }
+}

@@ -177,6 +177,33 @@ TEST_F(TreeViewTest, MouseClickRaisesNodeClickBetweenMouseDownAndUp)
     EXPECT_TRUE(form.TV1.Nodes()("search").Selected());
 }
 
+// A click anywhere on a row that selects its node lists it, also in the
+// indent column left of the node's text.
+TEST_F(TreeViewTest, ClickInTheIndentColumnRaisesNodeClick)
+{
+    struct Case {
+        const char* what;
+        const char* key;
+        int offset;  // from the left of the node's text; below 0: from the row's left edge
+    } cases[] = {
+        {"the leaf's own line slot", "key1key1", -10},
+        {"the ancestors' column", "key1key2", 0},
+    };
+    fill();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        form.TV1.Nodes()("search").SetSelected(true);
+        events.clear();
+        const QRect r = view()->visualItemRect(itemOf(c.key));
+        const int x = c.offset < 0 ? r.left() + c.offset : 3;
+        ASSERT_GE(x, 0);
+        ASSERT_LT(x, r.left());
+        QTest::mouseClick(viewport(), Qt::LeftButton, {}, QPoint(x, r.center().y()));
+        EXPECT_EQ(form.TV1.SelectedItem()->Key(), c.key);
+        EXPECT_EQ(events, (std::vector<QString>{"MouseDown 1", "NodeClick " + QString(c.key), "MouseUp 1 drop -"}));
+    }
+}
+
 TEST_F(TreeViewTest, KeyboardSelectionRaisesNodeClick)
 {
     fill();

@@ -6,6 +6,7 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QStyle>
 #include <QTest>
 #include <QTimer>
 
@@ -171,4 +172,27 @@ TEST(RealDialogs, InputBoxGivesTheTextOrEmptyOnCancel)
 
     whenModal([](QWidget* w) { QTest::keyClick(w, Qt::Key_Escape); });
     EXPECT_EQ(InputBox("Name of the type:", "New type", "Jazz"), "");
+}
+
+// A real box is wide enough for its whole title, however short its text.
+TEST(RealDialogs, MessageBoxIsWideEnoughForItsTitle)
+{
+    RealDialogs real;
+    const char* titles[] = {"Unable to initialize Corvale Database.", "Error compacting database",
+                            "Exporting titles to TAB-delimited file"};
+    for (const char* title : titles) {
+        SCOPED_TRACE(title);
+        int width = 0;
+        int needed = 0;
+        whenModal([&](QWidget* modal) {
+            width = modal->width();
+            needed = QFontMetrics(modal->font()).horizontalAdvance(QString::fromLatin1(title));
+            if (auto* box = qobject_cast<QMessageBox*>(modal))
+                box->button(QMessageBox::Ok)->click();
+        });
+        EXPECT_EQ(MsgBox("Done.", vbOKOnly, title), vbOK);
+        EXPECT_GT(needed, 0);
+        // the title bar also holds the window's icon and buttons
+        EXPECT_GE(width, needed + 3 * QApplication::style()->pixelMetric(QStyle::PM_TitleBarHeight));
+    }
 }

@@ -4,6 +4,9 @@
 
 #include <QApplication>
 #include <QFileInfo>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QWindow>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QTabWidget>
@@ -144,4 +147,40 @@ TEST_F(SysTest, MissingHelpFileOpensNothing)
     writeRaw(file("empty.hlp"), "Title: nothing here\n");
     EXPECT_TRUE(ShowHelpContents(file("empty.hlp")).isEmpty());
     EXPECT_EQ(OpenHelpViewer(), nullptr);
+}
+
+// The help window belongs to the window it was opened from, so that it stays
+// above it, and opens wholly inside the work area wherever that window is.
+TEST(HelpViewer, IsOwnedByItsWindowAndOpensInsideTheWorkArea)
+{
+    const QRect work = QGuiApplication::primaryScreen()->availableGeometry();
+    struct Case {
+        const char* what;
+        QPoint ownerAt;
+    } cases[] = {
+        {"owner near the bottom edge", QPoint(work.left() + 100, work.bottom() - 120)},
+        {"owner near the right edge", QPoint(work.right() - 150, work.top() + 40)},
+        {"owner in the middle", work.center() - QPoint(150, 100)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QWidget owner;
+        owner.setWindowTitle("Corvale");
+        owner.setGeometry(QRect(c.ownerAt, QSize(300, 200)));
+        owner.show();
+        owner.activateWindow();
+        QApplication::processEvents();
+        ShowHelpContents(shippedHelpFile(), &owner);
+        HelpViewer* viewer = OpenHelpViewer();
+        ASSERT_NE(viewer, nullptr);
+        QApplication::processEvents();
+        EXPECT_EQ(viewer->parentWidget(), &owner);
+        EXPECT_TRUE(viewer->isWindow());
+        ASSERT_NE(viewer->windowHandle(), nullptr);
+        EXPECT_EQ(viewer->windowHandle()->transientParent(), owner.windowHandle());
+        const QRect placed = viewer->frameGeometry();
+        EXPECT_TRUE(work.contains(placed)) << placed.x() << "," << placed.y() << " " << placed.width() << "x"
+                                           << placed.height();
+        closeViewer();
+    }
 }
