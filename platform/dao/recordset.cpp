@@ -123,6 +123,7 @@ void Recordset::Impl::start()
     rows.clear();
     rowids.clear();
     deleted.clear();
+    deletedCount = 0;
     pos = 0;
     dropPending();
 }
@@ -295,10 +296,7 @@ int32_t Recordset::RecordCount()
     Impl& r = *impl_;
     r.checkOpen();
     r.fetchTo(std::max<int64_t>(r.pos, 0));
-    int64_t n = 0;
-    for (int64_t i = 0; i < r.rows.size(); ++i)
-        n += r.deletedAt(i) ? 0 : 1;
-    return int32_t(n);
+    return int32_t(r.rows.size() - r.deletedCount);
 }
 
 void Recordset::AddNew()
@@ -415,6 +413,7 @@ void Recordset::Delete()
     }
     r.conn->release(stmt);
     r.deleted[size_t(row)] = true;
+    ++r.deletedCount;
 }
 
 int Recordset::EditMode() const
