@@ -1,5 +1,6 @@
 #include "core/catalog_db.h"
 
+#include "core/catalog_indexes.h"
 #include "core/shared_state.h"
 #include "core/startup_status.h"
 #include "platform/dao/dao.h"
@@ -102,6 +103,7 @@ void SetJetSignature(const QString& path, int32_t mode)
 void OpenMainDatabase()
 {
     gDatabase = dao::DBEngine().OpenDatabase(gDatabasePath, true, false, QStringLiteral(";pwd=") + gDatabasePassword);
+    catalog::EnsureIndexes(*gDatabase);
 }
 
 void ReadFieldSizes()
