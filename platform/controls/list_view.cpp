@@ -220,7 +220,7 @@ protected:
 
 void ListItem::SetText(const QString& text)
 {
-    text_ = text;
+    text_ = list_->items_.shared(text);
     list_->rowChanged(*this);
 }
 
@@ -235,9 +235,12 @@ void ListItem::SetSubItems(int index, const QString& text)
 {
     if (index < 1 || index >= qMax(1, list_->columns_.Count()))
         ctlerr::Fail(ctlerr::InvalidPropertyValue, kSource);
-    if (sub_.size() < size_t(index))
+    if (sub_.size() < size_t(index)) {
+        // Room for every column at once, not grown column by column.
+        sub_.reserve(size_t(qMax(index, list_->columns_.Count() - 1)));
         sub_.resize(size_t(index));
-    sub_[size_t(index - 1)] = text;
+    }
+    sub_[size_t(index - 1)] = list_->items_.shared(text);
     list_->rowChanged(*this);
 }
 
@@ -365,7 +368,7 @@ ListItem& ListItems::Add(int index, const QString& key, const QString& text, con
     ListItem& ref = *item;
     item->list_ = &list_;
     item->key_ = key;
-    item->text_ = text;
+    item->text_ = shared(text);
     item->icon_ = icon;
     item->smallIcon_ = smallIcon;
     if (!key.isEmpty())
@@ -437,7 +440,19 @@ void ListItems::Clear()
     list_.model_->reset([&] {
         byKey_.clear();
         items_.clear();
+        texts_.clear();
     });
+}
+
+QString ListItems::shared(const QString& text)
+{
+    if (text.isEmpty())
+        return text;
+    const auto it = texts_.constFind(text);
+    if (it != texts_.constEnd())
+        return *it;
+    texts_.insert(text);
+    return text;
 }
 
 void ListItems::renumber(int from)
@@ -708,14 +723,21 @@ int ListView::contentWidth(int column) const
     };
     std::vector<std::pair<int, const QString*>> texts;
     texts.reserve(items_.items_.size());
+    // Texts that share one copy are measured once.
+    QSet<const QChar*> seen;
+    seen.reserve(qsizetype(items_.texts_.size()));
     for (const auto& item : items_.items_) {
         const QString* t = nullptr;
         if (column == 0)
             t = &item->text_;
         else if (size_t(column) <= item->sub_.size())
             t = &item->sub_[size_t(column - 1)];
-        if (t && !t->isEmpty())
-            texts.push_back({rough(*t), t});
+        if (!t || t->isEmpty())
+            continue;
+        if (seen.contains(t->constData()))
+            continue;
+        seen.insert(t->constData());
+        texts.push_back({rough(*t), t});
     }
     constexpr size_t kExact = 16;
     if (texts.size() > kExact) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QHash>
+#include <QSet>
 #include <QString>
 
 #include <functional>
@@ -138,14 +139,19 @@ public:
     void Clear();
 
 private:
+    friend class ListItem;
     friend class ListView;
     friend class ListModel;
     friend class ListTable;
     explicit ListItems(ListView& list) : list_(list) {}
     void renumber(int from = 0);
+    // The texts repeat from row to row (a vendor, a type, often a title):
+    // equal texts share one copy.
+    QString shared(const QString& text);
     ListView& list_;
     std::vector<std::unique_ptr<ListItem>> items_;
     QHash<QString, ListItem*> byKey_;
+    QSet<QString> texts_;
 };
 
 class ListView : public Control {
