@@ -221,6 +221,9 @@ void Recordset::Impl::setFieldValue(int field, const Variant& value)
 
 int Recordset::Impl::fieldIndex(const QString& name) const
 {
+    // Names are mostly asked for as the statement spells them, in lower case.
+    if (const auto exact = byName.constFind(name); exact != byName.constEnd())
+        return *exact;
     const auto it = byName.constFind(name.toLower());
     if (it == byName.constEnd())
         Fail(err::ItemNotFound, SrcRecordset);
