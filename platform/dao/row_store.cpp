@@ -157,17 +157,18 @@ void RowStore::append(sqlite3_stmt* stmt, int first, int count)
     columns_ = count;
     scratch_.resize(size_t(count));
     for (int k = 0; k < count; ++k) {
-        const int i = first + k;
+        // One look-up of the cell, then its parts (the connection has one user).
+        sqlite3_value* v = sqlite3_column_value(stmt, first + k);
         Cell& c = scratch_[size_t(k)];
-        c.storageClass = sqlite3_column_type(stmt, i);
+        c.storageClass = sqlite3_value_type(v);
         if (c.storageClass == SQLITE_INTEGER) {
-            c.i = sqlite3_column_int64(stmt, i);
+            c.i = sqlite3_value_int64(v);
         } else if (c.storageClass == SQLITE_FLOAT) {
-            c.d = sqlite3_column_double(stmt, i);
+            c.d = sqlite3_value_double(v);
         } else if (c.storageClass != SQLITE_NULL) {
             c.storageClass = SQLITE_TEXT;
-            c.text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, i));
-            c.bytes = sqlite3_column_bytes(stmt, i);
+            c.text = reinterpret_cast<const char*>(sqlite3_value_text(v));
+            c.bytes = sqlite3_value_bytes(v);
         }
     }
     starts_.push_back(putRow());
