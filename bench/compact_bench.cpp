@@ -71,6 +71,6 @@ void BM_CompactMainDatabase_Baseline(benchmark::State& state)
 }
 BENCHMARK(BM_CompactMainDatabase_Baseline)->Unit(benchmark::kMillisecond)->MinTime(3.0);
 
-BENCH_RATIO(BM_CompactMainDatabase, BM_CompactMainDatabase_Baseline, 1.2);
+BENCH_RATIO(BM_CompactMainDatabase, BM_CompactMainDatabase_Baseline, 1.1);
 
 } // namespace

@@ -1,5 +1,6 @@
-// Filling the title list with a folder of 32,767 titles, against reading the
-// same rows with raw SQLite into a plain Qt item view.
+// Filling the title list with a folder of 32,767 titles, and with one of
+// 300,000, against reading the same rows with raw SQLite into a plain Qt
+// item view.
 
 #include "bench_ratios.h"
 #include "bench_window.h"
@@ -25,6 +26,7 @@
 namespace {
 
 constexpr int kFolderTitles = 32767;
+constexpr int kLargeFolderTitles = 300000;
 
 // The audio folder's statement, as the list fill opens it.
 const char* kFolderStatement =
@@ -33,17 +35,17 @@ const char* kFolderStatement =
     "specific.idspecific and title.idmediatype = mediatype.idmediatype and title.idplatform = vendor.idplatform "
     "and platform.idplatform >= 1 and platform.idplatform <= 1 order by platform.nmplatform, title.nmcd";
 
-QString FolderCatalog()
+QString FolderCatalog(int titles)
 {
     bench::CatalogShape shape;
-    shape.titles = kFolderTitles;
+    shape.titles = titles;
     shape.onePlatform = true;
     return bench::CachedCatalog(QStringLiteral("onefolder"), shape);
 }
 
-void BM_FillTitleList(benchmark::State& state)
+void FillTitleListOf(benchmark::State& state, int titles)
 {
-    frmMain& f = bench::StartMainWindow(FolderCatalog());
+    frmMain& f = bench::StartMainWindow(FolderCatalog(titles));
     for (auto _ : state) {
         gLastKey = QStringLiteral("forcechange");
         FillTitleList(-1);
@@ -52,7 +54,18 @@ void BM_FillTitleList(benchmark::State& state)
     state.counters["rows"] = f.ListView1.ListItems().Count();
     bench::StopMainWindow();
 }
+
+void BM_FillTitleList(benchmark::State& state)
+{
+    FillTitleListOf(state, kFolderTitles);
+}
 BENCHMARK(BM_FillTitleList)->Unit(benchmark::kMillisecond)->MinTime(3.0);
+
+void BM_FillLargeFolder(benchmark::State& state)
+{
+    FillTitleListOf(state, kLargeFolderTitles);
+}
+BENCHMARK(BM_FillLargeFolder)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // The column of a result by its table and name.
 int ColumnOf(sqlite3_stmt* stmt, const char* table, const char* name)
@@ -69,11 +82,11 @@ QString Text(sqlite3_stmt* stmt, int column)
                              sqlite3_column_bytes(stmt, column));
 }
 
-void BM_FillTitleList_Baseline(benchmark::State& state)
+void RawFill(benchmark::State& state, int titles)
 {
     QTemporaryDir dir;
     const QString copy = dir.filePath(QStringLiteral("raw.cdb"));
-    QFile::copy(FolderCatalog(), copy);
+    QFile::copy(FolderCatalog(titles), copy);
     sqlite3* db = nullptr;
     sqlite3_open_v2(copy.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, dao::detail::ShiftedVfsName());
     dao::detail::RegisterTextRules(db);
@@ -111,8 +124,20 @@ void BM_FillTitleList_Baseline(benchmark::State& state)
     state.counters["rows"] = rows;
     sqlite3_close(db);
 }
+
+void BM_FillTitleList_Baseline(benchmark::State& state)
+{
+    RawFill(state, kFolderTitles);
+}
 BENCHMARK(BM_FillTitleList_Baseline)->Unit(benchmark::kMillisecond)->MinTime(3.0);
 
-BENCH_RATIO(BM_FillTitleList, BM_FillTitleList_Baseline, 1.5);
+void BM_FillLargeFolder_Baseline(benchmark::State& state)
+{
+    RawFill(state, kLargeFolderTitles);
+}
+BENCHMARK(BM_FillLargeFolder_Baseline)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+BENCH_RATIO(BM_FillTitleList, BM_FillTitleList_Baseline, 1.2);
+BENCH_RATIO(BM_FillLargeFolder, BM_FillLargeFolder_Baseline, 1.2);
 
 } // namespace

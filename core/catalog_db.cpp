@@ -1,5 +1,6 @@
 #include "core/catalog_db.h"
 
+#include "core/catalog_indexes.h"
 #include "core/catalog_recovery.h"
 #include "core/shared_state.h"
 #include "core/startup_status.h"
@@ -142,6 +143,7 @@ void SetJetSignature(const QString& path, int32_t mode)
 void OpenMainDatabase()
 {
     gDatabase = dao::DBEngine().OpenDatabase(gDatabasePath, true, false, QStringLiteral(";pwd=") + gDatabasePassword);
+    catalog::EnsureIndexes(*gDatabase);
 }
 
 void ReadFieldSizes()

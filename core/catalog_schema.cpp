@@ -1,5 +1,7 @@
 #include "core/catalog_schema.h"
 
+#include "core/catalog_indexes.h"
+
 #include "platform/dao/dao.h"
 
 namespace catalog {
@@ -50,6 +52,8 @@ QStringList SchemaStatements(const SchemaOptions& o)
       << QStringLiteral("CREATE TABLE Tracks (idcd INTEGER REFERENCES title (idcd) ON DELETE CASCADE, "
                         "TrackID SMALLINT, TrackName TEXT(%1))").arg(o.trackNameSize)
       << QStringLiteral("CREATE INDEX Tracks_idcd ON Tracks (idcd)");
+    for (const char* const* index = IndexStatements(); *index; ++index)
+        s << QString::fromLatin1(*index);
     for (int id = 1; id <= 5; ++id)
         s << QStringLiteral("INSERT INTO platform (idplatform, nmplatform, visible) VALUES (%1, '%2', True)")
                  .arg(id)

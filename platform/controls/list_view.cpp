@@ -227,9 +227,14 @@ protected:
 
 // ---- ListItem ----
 
+const QString& ListItem::Text() const
+{
+    return list_->items_.text(text_);
+}
+
 void ListItem::SetText(const QString& text)
 {
-    text_ = text;
+    text_ = list_->items_.textNumber(text);
     list_->rowChanged(*this);
 }
 
@@ -237,16 +242,19 @@ QString ListItem::SubItems(int index) const
 {
     if (index < 1 || index >= qMax(1, list_->columns_.Count()))
         ctlerr::Fail(ctlerr::InvalidPropertyValue, kSource);
-    return size_t(index) <= sub_.size() ? sub_[size_t(index - 1)] : QString();
+    return size_t(index) <= sub_.size() ? list_->items_.text(sub_[size_t(index - 1)]) : QString();
 }
 
 void ListItem::SetSubItems(int index, const QString& text)
 {
     if (index < 1 || index >= qMax(1, list_->columns_.Count()))
         ctlerr::Fail(ctlerr::InvalidPropertyValue, kSource);
-    if (sub_.size() < size_t(index))
+    if (sub_.size() < size_t(index)) {
+        // Room for every column at once, not grown column by column.
+        sub_.reserve(size_t(qMax(index, list_->columns_.Count() - 1)));
         sub_.resize(size_t(index));
-    sub_[size_t(index - 1)] = text;
+    }
+    sub_[size_t(index - 1)] = list_->items_.textNumber(text);
     list_->rowChanged(*this);
 }
 
@@ -374,7 +382,7 @@ ListItem& ListItems::Add(int index, const QString& key, const QString& text, con
     ListItem& ref = *item;
     item->list_ = &list_;
     item->key_ = key;
-    item->text_ = text;
+    item->text_ = textNumber(text);
     item->icon_ = icon;
     item->smallIcon_ = smallIcon;
     if (!key.isEmpty())
@@ -446,7 +454,27 @@ void ListItems::Clear()
     list_.model_->reset([&] {
         byKey_.clear();
         items_.clear();
+        clearTexts();
     });
+}
+
+uint32_t ListItems::textNumber(const QString& text)
+{
+    if (text.isEmpty())
+        return 0;
+    const auto it = textNumbers_.constFind(text);
+    if (it != textNumbers_.constEnd())
+        return *it;
+    const uint32_t number = uint32_t(texts_.size());
+    texts_.push_back(text);
+    textNumbers_.insert(text, number);
+    return number;
+}
+
+void ListItems::clearTexts()
+{
+    texts_.resize(1);
+    textNumbers_.clear();
 }
 
 void ListItems::renumber(int from)
@@ -495,11 +523,11 @@ void ListView::flush() const
     model_->commit();
 }
 
-QString ListView::columnText(const ListItem& item, int column) const
+const QString& ListView::columnText(const ListItem& item, int column) const
 {
     if (column == 0)
-        return item.text_;
-    return size_t(column) <= item.sub_.size() ? item.sub_[size_t(column - 1)] : QString();
+        return items_.text(item.text_);
+    return items_.text(size_t(column) <= item.sub_.size() ? item.sub_[size_t(column - 1)] : 0);
 }
 
 void ListView::rowChanged(const ListItem& item)
@@ -596,9 +624,9 @@ ListItem* ListView::FindItem(const QString& text, int where, int start, int matc
         if (where == lvwTag)
             hit = matches(item.tag_);
         else if (where == lvwSubItem)
-            hit = std::any_of(item.sub_.begin(), item.sub_.end(), matches);
+            hit = std::any_of(item.sub_.begin(), item.sub_.end(), [&](uint32_t t) { return matches(items_.text(t)); });
         else
-            hit = matches(item.text_);
+            hit = matches(items_.text(item.text_));
         if (hit)
             return v[i].get();
     }
@@ -717,14 +745,19 @@ int ListView::contentWidth(int column) const
     };
     std::vector<std::pair<int, const QString*>> texts;
     texts.reserve(items_.items_.size());
+    // A text that many rows show is measured once.
+    std::vector<bool> seen(items_.texts_.size());
+    seen[0] = true;
     for (const auto& item : items_.items_) {
-        const QString* t = nullptr;
+        uint32_t t = 0;
         if (column == 0)
-            t = &item->text_;
+            t = item->text_;
         else if (size_t(column) <= item->sub_.size())
-            t = &item->sub_[size_t(column - 1)];
-        if (t && !t->isEmpty())
-            texts.push_back({rough(*t), t});
+            t = item->sub_[size_t(column - 1)];
+        if (seen[t])
+            continue;
+        seen[t] = true;
+        texts.push_back({rough(items_.text(t)), &items_.text(t)});
     }
     constexpr size_t kExact = 16;
     if (texts.size() > kExact) {

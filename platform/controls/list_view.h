@@ -3,6 +3,7 @@
 #include <QHash>
 #include <QString>
 
+#include <deque>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -50,7 +51,7 @@ public:
     const QString& Key() const { return key_; }
     const QString& Tag() const { return tag_; }
     void SetTag(const QString& tag) { tag_ = tag; }
-    const QString& Text() const { return text_; }
+    const QString& Text() const;
     void SetText(const QString& text);
     // Column texts after the first, 1-based; 380 outside the columns.
     QString SubItems(int index) const;
@@ -73,10 +74,11 @@ private:
     friend class ListModel;
     ListView* list_ = nullptr;
     int index_ = 0;
+    // The texts, as their numbers in the list's texts.
+    uint32_t text_ = 0;
+    std::vector<uint32_t> sub_;
     QString key_;
     QString tag_;
-    QString text_;
-    std::vector<QString> sub_;
     Variant icon_;
     Variant smallIcon_;
 };
@@ -138,14 +140,23 @@ public:
     void Clear();
 
 private:
+    friend class ListItem;
     friend class ListView;
     friend class ListModel;
     friend class ListTable;
     explicit ListItems(ListView& list) : list_(list) {}
     void renumber(int from = 0);
+    // The texts repeat from row to row (a vendor, a type, often a title):
+    // each text is kept once, and a row holds its texts' numbers. Number 0
+    // is the empty text.
+    uint32_t textNumber(const QString& text);
+    const QString& text(uint32_t number) const { return texts_[number]; }
+    void clearTexts();
     ListView& list_;
     std::vector<std::unique_ptr<ListItem>> items_;
     QHash<QString, ListItem*> byKey_;
+    std::deque<QString> texts_{QString()};   // references to them stay valid
+    QHash<QString, uint32_t> textNumbers_;
 };
 
 class ListView : public Control {
@@ -224,7 +235,7 @@ private:
     void flush() const;
     void sortNow();
     int sortedPosition(const ListItem& item) const;
-    QString columnText(const ListItem& item, int column) const;
+    const QString& columnText(const ListItem& item, int column) const;
     void rowChanged(const ListItem& item);
     void columnsChanged();
     void setColumnPixels(int column, int pixels);

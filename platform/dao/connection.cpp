@@ -44,7 +44,8 @@ int TableInfo::columnIndex(const QString& column) const
 Connection::Connection(const QString& path, int lockedFd, const Options& options)
     : path_(path), lockFd_(lockedFd), options_(options)
 {
-    int flags = options.readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE;
+    // A connection is only ever used by the thread that opened it.
+    int flags = (options.readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE) | SQLITE_OPEN_NOMUTEX;
     if (options.create)
         flags |= SQLITE_OPEN_CREATE;
     const QByteArray name = path.toUtf8();
@@ -64,6 +65,8 @@ Connection::Connection(const QString& path, int lockedFd, const Options& options
     try {
         run(QStringLiteral("PRAGMA mmap_size = 0"), SrcEngine);
         run(QStringLiteral("PRAGMA foreign_keys = ON"), SrcEngine);
+        // Sorting a large result (a folder's titles by name) shares the work out.
+        run(QStringLiteral("PRAGMA threads = 4"), SrcEngine);
         if (options.exclusive) {
             run(QStringLiteral("PRAGMA locking_mode = EXCLUSIVE"), SrcEngine);
             // SQLite's own verdict on the pages, a log left by a crash

@@ -10,6 +10,26 @@ namespace dao {
 
 using namespace detail;
 
+namespace {
+
+// The statement with its values as marks when SQLite takes it so; else as
+// written, so that any error names the statement the caller wrote.
+ValueMarks markedIfItPrepares(Connection& c, const Statement& st)
+{
+    ValueMarks marked = MarkValues(st.sql, st.kind);
+    if (marked.marks.empty())
+        return marked;
+    try {
+        c.release(c.acquire(marked.sql, SrcDatabase));   // kept for the use that follows
+    } catch (const RtError&) {
+        DBEngine().setErrors({});
+        return ValueMarks{st.sql, {}};
+    }
+    return marked;
+}
+
+} // namespace
+
 Database::Database(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
 
 Database::~Database()
@@ -28,9 +48,12 @@ RecordsetPtr Database::OpenRecordset(const QString& source, const Params& params
     if (!c.isOpen())
         Fail(err::ObjectInvalid, SrcDatabase);
     DBEngine().setErrors({});
-    const Statement st = Translate(TableSource(source).value_or(source));
+    Statement st = Translate(TableSource(source).value_or(source));
     if (st.kind != Statement::Select)
         Fail(err::InvalidSql, SrcDatabase);
+    const ValueMarks marked = markedIfItPrepares(c, st);
+    st.sql = marked.sql;
+    const Params values = marked.values(params);
     const bool wantsUpdates = !(options & dbReadOnly) && !c.readOnly() && type != dbOpenSnapshot
                               && type != dbOpenForwardOnly;
     std::optional<SingleTableSelect> single;
@@ -47,13 +70,13 @@ RecordsetPtr Database::OpenRecordset(const QString& source, const Params& params
     std::unique_ptr<Recordset::Impl> impl;
     if (single) {
         try {
-            impl = std::make_unique<Recordset::Impl>(impl_->conn, source, single->sqlWithRowid, single->table, params);
+            impl = std::make_unique<Recordset::Impl>(impl_->conn, source, single->sqlWithRowid, single->table, values);
         } catch (const RtError&) {
             impl.reset();
         }
     }
     if (!impl)
-        impl = std::make_unique<Recordset::Impl>(impl_->conn, source, st.sql, QString(), params);
+        impl = std::make_unique<Recordset::Impl>(impl_->conn, source, st.sql, QString(), values);
     DBEngine().setErrors({});   // a refused updatable form is no failure
     return std::make_shared<Recordset>(std::move(impl));
 }
@@ -75,7 +98,8 @@ void Database::Execute(const QString& sql, const Params& params, int)
     if (st.changesSchema())
         c.finishReaders();
     try {
-        c.recordsAffected = c.run(st.sql, SrcDatabase, params);
+        const ValueMarks marked = markedIfItPrepares(c, st);
+        c.recordsAffected = c.run(marked.sql, SrcDatabase, marked.values(params));
     } catch (...) {
         if (st.changesSchema())
             c.schemaChanged();

@@ -63,6 +63,7 @@ struct Recordset::Impl : detail::StatementUser {
     detail::RowStore rows;
     std::vector<int64_t> rowids;
     std::vector<bool> deleted;
+    int64_t deletedCount = 0;             // rows of `deleted` marked
     int64_t pos = 0;                      // -1 before the first row
     int editMode = dbEditNone;
     std::vector<std::optional<Variant>> buffer;

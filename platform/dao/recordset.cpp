@@ -131,6 +131,7 @@ void Recordset::Impl::start()
     rows.clear();
     rowids.clear();
     deleted.clear();
+    deletedCount = 0;
     pos = 0;
     dropPending();
 }
@@ -228,6 +229,9 @@ void Recordset::Impl::setFieldValue(int field, const Variant& value)
 
 int Recordset::Impl::fieldIndex(const QString& name) const
 {
+    // Names are mostly asked for as the statement spells them, in lower case.
+    if (const auto exact = byName.constFind(name); exact != byName.constEnd())
+        return *exact;
     const auto it = byName.constFind(name.toLower());
     if (it == byName.constEnd())
         Fail(err::ItemNotFound, SrcRecordset);
@@ -303,10 +307,7 @@ int32_t Recordset::RecordCount()
     Impl& r = *impl_;
     r.checkOpen();
     r.fetchTo(std::max<int64_t>(r.pos, 0));
-    int64_t n = 0;
-    for (int64_t i = 0; i < r.rows.size(); ++i)
-        n += r.deletedAt(i) ? 0 : 1;
-    return int32_t(n);
+    return int32_t(r.rows.size() - r.deletedCount);
 }
 
 void Recordset::AddNew()
@@ -423,6 +424,7 @@ void Recordset::Delete()
     }
     r.conn->release(stmt);
     r.deleted[size_t(row)] = true;
+    ++r.deletedCount;
 }
 
 int Recordset::EditMode() const

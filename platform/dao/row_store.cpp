@@ -6,70 +6,183 @@
 
 namespace dao::detail {
 
+namespace {
+
+// Tag bytes: a null; a whole number in 1 to 8 bytes (little-endian, sign
+// extended); a double; a text with a 1-byte or a 4-byte length.
+constexpr unsigned char TagNull = 0;
+constexpr unsigned char TagInt = 1;   // TagInt + n - 1 for n bytes
+constexpr unsigned char TagFloat = 9;
+constexpr unsigned char TagShortText = 10;
+constexpr unsigned char TagText = 11;
+
+int intBytes(long long v)
+{
+    int n = 1;
+    while (n < 8) {
+        const long long limit = 1LL << (8 * n - 1);
+        if (v >= -limit && v < limit)
+            break;
+        ++n;
+    }
+    return n;
+}
+
+size_t cellBytes(const RowStore::Cell& c)
+{
+    switch (c.storageClass) {
+    case SQLITE_INTEGER: return 1 + size_t(intBytes(c.i));
+    case SQLITE_FLOAT: return 1 + sizeof c.d;
+    case SQLITE_TEXT: return (c.bytes < 256 ? 2 : 5) + size_t(c.bytes);
+    default: return 1;
+    }
+}
+
+char* writeCell(char* p, const RowStore::Cell& c)
+{
+    switch (c.storageClass) {
+    case SQLITE_INTEGER: {
+        const int n = intBytes(c.i);
+        *p++ = char(TagInt + n - 1);
+        const unsigned long long u = static_cast<unsigned long long>(c.i);
+        for (int k = 0; k < n; ++k)
+            *p++ = char((u >> (8 * k)) & 0xff);
+        return p;
+    }
+    case SQLITE_FLOAT:
+        *p++ = char(TagFloat);
+        std::memcpy(p, &c.d, sizeof c.d);
+        return p + sizeof c.d;
+    case SQLITE_TEXT:
+        if (c.bytes < 256) {
+            *p++ = char(TagShortText);
+            *p++ = char(c.bytes);
+        } else {
+            *p++ = char(TagText);
+            const uint32_t n = uint32_t(c.bytes);
+            std::memcpy(p, &n, sizeof n);
+            p += sizeof n;
+        }
+        if (c.bytes)
+            std::memcpy(p, c.text, size_t(c.bytes));
+        return p + c.bytes;
+    default:
+        *p++ = char(TagNull);
+        return p;
+    }
+}
+
+// Reads the cell at p; returns the byte after it.
+const char* readCell(const char* p, RowStore::Cell* out)
+{
+    const unsigned char tag = static_cast<unsigned char>(*p++);
+    if (tag >= TagInt && tag < TagInt + 8) {
+        const int n = tag - TagInt + 1;
+        if (out) {
+            unsigned long long u = 0;
+            for (int k = 0; k < n; ++k)
+                u |= static_cast<unsigned long long>(static_cast<unsigned char>(p[k])) << (8 * k);
+            if (n < 8 && (u >> (8 * n - 1)) & 1)
+                u |= ~0ULL << (8 * n);   // sign extension
+            out->storageClass = SQLITE_INTEGER;
+            out->i = static_cast<long long>(u);
+        }
+        return p + n;
+    }
+    if (tag == TagFloat) {
+        if (out) {
+            out->storageClass = SQLITE_FLOAT;
+            std::memcpy(&out->d, p, sizeof out->d);
+        }
+        return p + sizeof(double);
+    }
+    if (tag == TagShortText || tag == TagText) {
+        uint32_t n = 0;
+        if (tag == TagShortText) {
+            n = static_cast<unsigned char>(*p++);
+        } else {
+            std::memcpy(&n, p, sizeof n);
+            p += sizeof n;
+        }
+        if (out) {
+            out->storageClass = SQLITE_TEXT;
+            out->bytes = int(n);
+            out->text = p;
+        }
+        return p + n;
+    }
+    if (out)
+        out->storageClass = SQLITE_NULL;
+    return p;
+}
+
+} // namespace
+
 void RowStore::clear()
 {
-    data_.clear();
+    blocks_.clear();
+    free_ = nullptr;
+    left_ = 0;
     starts_.clear();
     offsetsRow_ = -1;
 }
 
-void RowStore::putCell(const Cell& c)
+char* RowStore::reserve(size_t bytes)
 {
-    data_.push_back(char(c.storageClass));
-    switch (c.storageClass) {
-    case SQLITE_INTEGER: {
-        const char* p = reinterpret_cast<const char*>(&c.i);
-        data_.insert(data_.end(), p, p + sizeof c.i);
-        break;
+    if (bytes > left_) {
+        const size_t size = std::max(bytes, BlockBytes);
+        blocks_.push_back(std::unique_ptr<char[]>(new char[size]));
+        free_ = blocks_.back().get();
+        left_ = size;
     }
-    case SQLITE_FLOAT: {
-        const char* p = reinterpret_cast<const char*>(&c.d);
-        data_.insert(data_.end(), p, p + sizeof c.d);
-        break;
-    }
-    case SQLITE_TEXT:
-    case SQLITE_BLOB: {
-        const uint32_t n = uint32_t(c.bytes);
-        const char* p = reinterpret_cast<const char*>(&n);
-        data_.insert(data_.end(), p, p + sizeof n);
-        if (n)
-            data_.insert(data_.end(), c.text, c.text + n);
-        break;
-    }
-    default:
-        break;
-    }
+    return free_;
+}
+
+const char* RowStore::putRow()
+{
+    size_t bytes = 0;
+    for (const Cell& c : scratch_)
+        bytes += cellBytes(c);
+    char* const start = reserve(bytes);
+    char* p = start;
+    for (const Cell& c : scratch_)
+        p = writeCell(p, c);
+    free_ = p;
+    left_ -= bytes;
+    return start;
 }
 
 void RowStore::append(sqlite3_stmt* stmt, int first, int count)
 {
     columns_ = count;
-    starts_.push_back(data_.size());
+    scratch_.resize(size_t(count));
     for (int k = 0; k < count; ++k) {
-        const int i = first + k;
-        Cell c;
-        c.storageClass = sqlite3_column_type(stmt, i);
+        // One look-up of the cell, then its parts (the connection has one user).
+        sqlite3_value* v = sqlite3_column_value(stmt, first + k);
+        Cell& c = scratch_[size_t(k)];
+        c.storageClass = sqlite3_value_type(v);
         if (c.storageClass == SQLITE_INTEGER) {
-            c.i = sqlite3_column_int64(stmt, i);
+            c.i = sqlite3_value_int64(v);
         } else if (c.storageClass == SQLITE_FLOAT) {
-            c.d = sqlite3_column_double(stmt, i);
+            c.d = sqlite3_value_double(v);
         } else if (c.storageClass != SQLITE_NULL) {
             c.storageClass = SQLITE_TEXT;
-            c.text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, i));
-            c.bytes = sqlite3_column_bytes(stmt, i);
+            c.text = reinterpret_cast<const char*>(sqlite3_value_text(v));
+            c.bytes = sqlite3_value_bytes(v);
         }
-        putCell(c);
     }
+    starts_.push_back(putRow());
 }
 
 void RowStore::replace(int64_t row, const std::vector<Variant>& cells)
 {
-    starts_[size_t(row)] = data_.size();
     if (offsetsRow_ == row)
         offsetsRow_ = -1;
-    for (const Variant& v : cells) {
-        Cell c;
-        QByteArray text;
+    std::vector<QByteArray> texts(cells.size());
+    scratch_.assign(cells.size(), Cell{});
+    for (size_t k = 0; k < cells.size(); ++k) {
+        const Variant& v = cells[k];
+        Cell& c = scratch_[k];
         switch (v.type()) {
         case Variant::Type::Empty:
         case Variant::Type::Null:
@@ -92,47 +205,29 @@ void RowStore::replace(int64_t row, const std::vector<Variant>& cells)
             c.d = v.type() == Variant::Type::Date ? v.toDateValue() : v.toDouble();
             break;
         case Variant::Type::String:
-            text = v.toString().toUtf8();
+            texts[k] = v.toString().toUtf8();
             c.storageClass = SQLITE_TEXT;
-            c.text = text.constData();
-            c.bytes = int(text.size());
+            c.text = texts[k].constData();
+            c.bytes = int(texts[k].size());
             break;
         }
-        putCell(c);
     }
+    starts_[size_t(row)] = putRow();
 }
 
 RowStore::Cell RowStore::cell(int64_t row, int column) const
 {
     if (offsetsRow_ != row) {
         offsets_.resize(size_t(columns_));
-        uint64_t at = starts_[size_t(row)];
+        const char* p = starts_[size_t(row)];
         for (int k = 0; k < columns_; ++k) {
-            offsets_[size_t(k)] = at;
-            const int type = data_[at++];
-            if (type == SQLITE_INTEGER || type == SQLITE_FLOAT) {
-                at += 8;
-            } else if (type == SQLITE_TEXT || type == SQLITE_BLOB) {
-                uint32_t n;
-                std::memcpy(&n, &data_[at], sizeof n);
-                at += sizeof n + n;
-            }
+            offsets_[size_t(k)] = p;
+            p = readCell(p, nullptr);
         }
         offsetsRow_ = row;
     }
-    uint64_t at = offsets_[size_t(column)];
     Cell c;
-    c.storageClass = data_[at++];
-    if (c.storageClass == SQLITE_INTEGER) {
-        std::memcpy(&c.i, &data_[at], sizeof c.i);
-    } else if (c.storageClass == SQLITE_FLOAT) {
-        std::memcpy(&c.d, &data_[at], sizeof c.d);
-    } else if (c.storageClass == SQLITE_TEXT || c.storageClass == SQLITE_BLOB) {
-        uint32_t n;
-        std::memcpy(&n, &data_[at], sizeof n);
-        c.bytes = int(n);
-        c.text = data_.data() + at + sizeof n;
-    }
+    readCell(offsets_[size_t(column)], &c);
     return c;
 }
 

@@ -3,15 +3,18 @@
 #include "platform/dao/column_type.h"
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 struct sqlite3_stmt;
 
 namespace dao::detail {
 
-// The rows a recordset has read so far, packed as SQLite gave them (a type
-// byte and the number or text bytes per cell), so that a large result costs
-// little more memory than its data.
+// The rows a recordset has read so far, packed as SQLite gave them (a tag
+// byte and the number or text bytes per cell, whole numbers in as few bytes
+// as they need), so that a large result costs little more memory than its
+// data. Rows go into blocks of a fixed size that never move, so the store
+// grows in large steps without copying what it holds.
 class RowStore {
 public:
     struct Cell {
@@ -22,6 +25,8 @@ public:
         int bytes = 0;
     };
 
+    static constexpr size_t BlockBytes = size_t(1) << 20;
+
     void clear();
     int64_t size() const { return int64_t(starts_.size()); }
     // Appends the current row of a statement: columns first .. first+count-1.
@@ -31,13 +36,20 @@ public:
     Cell cell(int64_t row, int column) const;
 
 private:
-    void putCell(const Cell& c);
-    std::vector<char> data_;
-    std::vector<uint64_t> starts_;
-    // Cell offsets of the row read last, so that reading its fields one by
+    // Room for a row of `bytes` bytes; a row never spans two blocks.
+    char* reserve(size_t bytes);
+    // Writes the row gathered in scratch_ and returns where it starts.
+    const char* putRow();
+
+    std::vector<std::unique_ptr<char[]>> blocks_;
+    char* free_ = nullptr;    // next free byte of the last block
+    size_t left_ = 0;         // free bytes in the last block
+    std::vector<const char*> starts_;
+    std::vector<Cell> scratch_;
+    // Cell places of the row read last, so that reading its fields one by
     // one does not walk the row again.
     mutable int64_t offsetsRow_ = -1;
-    mutable std::vector<uint64_t> offsets_;
+    mutable std::vector<const char*> offsets_;
     int columns_ = 0;
 };
 

@@ -8,6 +8,7 @@
 #include <QRegularExpression>
 #include <QTime>
 
+#include <algorithm>
 #include <vector>
 
 namespace dao::detail {
@@ -366,6 +367,120 @@ Statement Translate(const QString& text)
     rewriteColumnDefinitions(t, st.kind);
     st.sql = join(t);
     return st;
+}
+
+namespace {
+
+// The value of a literal that a bound value can stand for with the same
+// meaning; nothing for any other.
+std::optional<Variant> literalValue(const Token& t)
+{
+    if (t.kind == Token::String)
+        return Variant(unquote(t.text));
+    if (t.kind != Token::Number)
+        return std::nullopt;
+    bool ok = false;
+    // Whole numbers within a Long only: a larger one would be bound as a double.
+    const int whole = t.text.toInt(&ok);
+    if (ok)
+        return Variant(int32_t(whole));
+    const bool plain = std::all_of(t.text.begin(), t.text.end(), [](QChar c) {
+        return c.isDigit() || c == QLatin1Char('.') || c == QLatin1Char('e') || c == QLatin1Char('E');
+    });
+    const double real = t.text.toDouble(&ok);
+    if (ok && plain && t.text.contains(QLatin1Char('.')))
+        return Variant(real);
+    return std::nullopt;
+}
+
+bool comparesOrStores(const Token& t)
+{
+    if (t.kind == Token::Word)
+        return t.is("like");
+    if (t.kind != Token::Punct)
+        return false;
+    static const char* const operators[] = {"=", "<>", "<", ">", "<=", ">=", "!="};
+    return std::any_of(std::begin(operators), std::end(operators),
+                       [&](const char* op) { return t.text == QLatin1String(op); });
+}
+
+} // namespace
+
+ValueMarks MarkValues(const QString& translatedSql, Statement::Kind kind)
+{
+    ValueMarks out;
+    out.sql = translatedSql;
+    if (kind != Statement::Select && kind != Statement::Insert && kind != Statement::Update
+        && kind != Statement::Delete)
+        return out;
+    std::vector<Token> t = tokenize(translatedSql);
+    std::vector<std::optional<Variant>> marks;
+    int depth = 0;
+    bool inWhere = false;         // past a top-level WHERE or SET
+    int valuesDepth = -1;         // the depth inside VALUES (...)
+    size_t previous = size_t(-1); // the solid token before
+    bool changed = false;
+    for (size_t i = 0; i < t.size(); ++i) {
+        Token& tok = t[i];
+        if (tok.kind == Token::Space)
+            continue;
+        if (tok.kind == Token::Punct && (tok.text == QLatin1String("?") || tok.text == QLatin1String(":")
+                                          || tok.text == QLatin1String("@") || tok.text == QLatin1String("$"))) {
+            const size_t next = i + 1;
+            if (tok.text != QLatin1String("?") || (next < t.size() && t[next].kind == Token::Number))
+                return {translatedSql, {}};   // numbered or named marks: left alone
+            marks.push_back(std::nullopt);
+        } else if (tok.isPunct('(')) {
+            ++depth;
+        } else if (tok.isPunct(')')) {
+            if (depth == valuesDepth)
+                valuesDepth = -1;
+            --depth;
+        } else if (depth == 0 && (tok.is("where") || tok.is("set"))) {
+            inWhere = true;
+        } else if (depth == 0 && tok.is("values")) {
+            valuesDepth = 1;
+        } else if (tok.kind == Token::String || tok.kind == Token::Number) {
+            const bool afterOperator = inWhere && previous != size_t(-1) && comparesOrStores(t[previous]);
+            const bool inValues = depth == valuesDepth && previous != size_t(-1)
+                                  && (t[previous].isPunct('(') || t[previous].isPunct(','));
+            const size_t next = nextSolid(t, i + 1);
+            const bool alone = next >= t.size() || t[next].kind != Token::Punct || t[next].isPunct(',')
+                               || t[next].isPunct(')') || t[next].isPunct(';');
+            const bool valueEnds = next >= t.size() || t[next].kind == Token::Space || t[next].kind == Token::Word
+                                   || alone;
+            if ((afterOperator || (inValues && alone)) && valueEnds) {
+                if (std::optional<Variant> v = literalValue(tok)) {
+                    marks.push_back(std::move(v));
+                    tok = {Token::Punct, QStringLiteral("?")};
+                    changed = true;
+                }
+            }
+        }
+        previous = i;
+    }
+    if (!changed)
+        return out;
+    out.sql = join(t);
+    out.marks = std::move(marks);
+    return out;
+}
+
+std::vector<Variant> ValueMarks::values(const std::vector<Variant>& given) const
+{
+    if (marks.empty())
+        return given;
+    std::vector<Variant> out;
+    out.reserve(marks.size());
+    size_t next = 0;
+    for (const std::optional<Variant>& m : marks) {
+        if (m)
+            out.push_back(*m);
+        else if (next < given.size())
+            out.push_back(given[next++]);
+    }
+    out.insert(out.end(), given.begin() + qsizetype(next), given.end());
+    return out;
 }
 
 std::optional<QString> TableSource(const QString& source)

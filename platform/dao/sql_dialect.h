@@ -1,8 +1,11 @@
 #pragma once
 
+#include "platform/runtime/variant.h"
+
 #include <QString>
 
 #include <optional>
+#include <vector>
 
 // The engine's SQL dialect, turned into statements SQLite runs with the same
 // result: True/False as -1/0, #date# literals as day numbers, "text" as a
@@ -33,5 +36,20 @@ struct SingleTableSelect {
     QString sqlWithRowid;
 };
 std::optional<SingleTableSelect> AsSingleTableSelect(const QString& translatedSql);
+
+// A translated statement with the values it compares with or stores (after
+// a top-level WHERE or SET, in VALUES) as "?" marks, so that statements that
+// differ only in those values share one prepared statement. marks holds, for
+// every "?" in order, the value taken out of the text, or nothing for a mark
+// the caller's own values fill. A statement with numbered or named marks
+// stays as it is.
+struct ValueMarks {
+    QString sql;
+    std::vector<std::optional<Variant>> marks;
+    // The values for every mark: the ones taken out, the caller's in their
+    // places (those left over go at the end, for the count check to refuse).
+    std::vector<Variant> values(const std::vector<Variant>& given) const;
+};
+ValueMarks MarkValues(const QString& translatedSql, Statement::Kind kind);
 
 } // namespace dao::detail

@@ -80,15 +80,20 @@ void likeFunction(sqlite3_context* ctx, int, sqlite3_value** argv)
 
 int CompareText(const char* a, int aBytes, const char* b, int bBytes)
 {
-    if (isAscii(a, aBytes) && isAscii(b, bBytes)) {
-        const int n = std::min(aBytes, bBytes);
-        for (int i = 0; i < n; ++i) {
-            const char x = lowerAscii(a[i]), y = lowerAscii(b[i]);
-            if (x != y)
-                return static_cast<unsigned char>(x) < static_cast<unsigned char>(y) ? -1 : 1;
-        }
-        return sign(aBytes - bBytes);
+    // Over a common run of plain ASCII the folded forms match the texts
+    // letter for letter, so the first ASCII letters that differ decide.
+    const int n = std::min(aBytes, bBytes);
+    int i = 0;
+    for (; i < n; ++i) {
+        const char x = a[i], y = b[i];
+        if ((static_cast<unsigned char>(x) | static_cast<unsigned char>(y)) >= 0x80)
+            break;
+        const char lx = lowerAscii(x), ly = lowerAscii(y);
+        if (lx != ly)
+            return static_cast<unsigned char>(lx) < static_cast<unsigned char>(ly) ? -1 : 1;
     }
+    if (i == n && isAscii(a + n, aBytes - n) && isAscii(b + n, bBytes - n))
+        return sign(aBytes - bBytes);
     const QString sa = QString::fromUtf8(a, aBytes), sb = QString::fromUtf8(b, bBytes);
     const int primary = foldKey(sa, false).compare(foldKey(sb, false));
     if (primary != 0)

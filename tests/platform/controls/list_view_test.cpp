@@ -307,3 +307,81 @@ TEST_F(ListViewTest, LargeFillReachesTheView)
 }
 
 } // namespace
+
+namespace {
+
+// Rows whose texts repeat (as a folder's vendors and types do) stay each
+// their own: what one row is given shows in it alone, in the items and in
+// the view, through edits, sorting, measuring, finding and a refill.
+TEST_F(ListViewTest, RowsWithEqualTextsStayApart)
+{
+    ListView& lv = form.ListView1;
+    QAbstractItemModel* model = table()->model();
+    const auto shown = [&](int index, int column) { return model->data(model->index(index - 1, column)).toString(); };
+    for (int refill = 0; refill < 2; ++refill) {
+        lv.ListItems().Clear();
+        for (int i = 1; i <= 6; ++i)
+            row(i, i % 2 ? "Same title" : "Other title", i % 3 ? "Maker" : "A much longer maker's name");
+        lv.SetRedraw(true);
+        ListItem& third = lv.ListItems()(3);
+        third.SetText("Changed");
+        third.SetSubItems(1, "Maker two");
+        third.SetSubItems(5, "DVD");
+
+        struct Expect {
+            int index;
+            const char* text;
+            const char* by;
+            const char* media;
+        };
+        const Expect rows[] = {
+            {1, "Same title", "Maker", "CD-ROM"},     {2, "Other title", "Maker", "CD-ROM"},
+            {3, "Changed", "Maker two", "DVD"},       {4, "Other title", "Maker", "CD-ROM"},
+            {5, "Same title", "Maker", "CD-ROM"},     {6, "Other title", "A much longer maker's name", "CD-ROM"},
+        };
+        for (const Expect& e : rows) {
+            const ListItem& item = lv.ListItems()(e.index);
+            EXPECT_EQ(item.Key(), QStringLiteral("id%1").arg(e.index));
+            EXPECT_EQ(item.Tag(), QString::number(e.index));
+            EXPECT_EQ(item.Text(), e.text) << e.index;
+            EXPECT_EQ(item.SubItems(1), e.by) << e.index;
+            EXPECT_EQ(item.SubItems(5), e.media) << e.index;
+            EXPECT_EQ(shown(e.index, 0), e.text) << e.index;
+            EXPECT_EQ(shown(e.index, 1), e.by) << e.index;
+            EXPECT_EQ(shown(e.index, 5), e.media) << e.index;
+        }
+        EXPECT_EQ(lv.FindItem("maker two", lvwSubItem)->Key(), "id3");
+        EXPECT_EQ(lv.FindItem("same title", lvwText, 2)->Key(), "id5");
+
+        // The widest text occurs twice and once alone: it sets the width.
+        const QFontMetrics fm(table()->font());
+        SendMessage(lv.hWnd(), LVM_SETCOLUMNWIDTH, 1, LVSCW_AUTOSIZE);
+        EXPECT_GE(int(SendMessage(lv.hWnd(), LVM_GETCOLUMNWIDTH, 1)), fm.horizontalAdvance("A much longer maker's name"));
+
+        lv.SetSortKey(1);
+        lv.SetSorted(true);
+        EXPECT_EQ(lv.ListItems()(1).SubItems(1), "A much longer maker's name");
+        EXPECT_EQ(lv.ListItems()(6).Key(), "id3");
+        EXPECT_EQ(shown(6, 1), "Maker two");
+        lv.SetSorted(false);
+        lv.SetSortKey(0);
+    }
+}
+
+TEST_F(ListViewTest, KeysThatReadAsNumbersAreRefused)
+{
+    ListView& lv = form.ListView1;
+    struct Case {
+        const char* key;
+        int error;   // 0: taken
+    };
+    const Case cases[] = {
+        {"7", 35603},   {" 12 ", 35603}, {"-3.5", 35603}, {"+.5", 35603},  {"1e3", 35603},
+        {"inf", 35603}, {"NaN", 35603},  {" -inf", 35603}, {"id7", 0},     {"info", 0},
+        {"nano", 0},    {"x1", 0},       {"e5", 0},        {"7up", 0},     {"Ärger", 0},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(errorOf([&] { lv.ListItems().Add(0, c.key, "row"); }), c.error) << c.key;
+}
+
+} // namespace

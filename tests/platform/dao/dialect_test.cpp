@@ -1,5 +1,6 @@
 #include "dao_test_db.h"
 
+#include "platform/dao/sql_dialect.h"
 #include "platform/dao/text_rules.h"
 
 #include <gtest/gtest.h>
@@ -247,4 +248,89 @@ TEST(BoundValues, TextsReachTheEngineAsTheyAreAndPatternsAreStillChecked)
     EXPECT_EQ(EngineErrorOf([&] { t.db->Execute(QStringLiteral("DELETE FROM item WHERE name = ?")); }), err::TooFewParameters);
     EXPECT_EQ(EngineErrorOf([&] { t.db->OpenRecordset(QStringLiteral("select * from item where id = ?"), Params{}); }),
               err::TooFewParameters);
+}
+
+// The values a statement compares with or stores become marks, so that the
+// same look-up with other values is the same prepared statement; every
+// other literal stays in the text.
+TEST(ValueMarks, ValuesBecomeMarksOnlyWhereTheyAreComparedOrStored)
+{
+    using detail::Statement;
+    struct Case {
+        const char* sql;
+        Statement::Kind kind;
+        const char* marked;
+        std::vector<Variant> values;   // with the caller's own values "given"
+    };
+    const Variant given(QStringLiteral("given"));
+    const Case cases[] = {
+        {"select * from vendor where idplatform = 3 and nmvendor = 'O''Neil'", Statement::Select,
+         "select * from vendor where idplatform = ? and nmvendor = ?", {Variant(int32_t(3)), Variant("O'Neil")}},
+        {"select 'a' as x, 2 from t where a <> 1.5 and b like '*ar*' and c >= -1 order by 2", Statement::Select,
+         "select 'a' as x, 2 from t where a <> ? and b like ? and c >= -1 order by 2", {Variant(1.5), Variant("*ar*")}},
+        {"select * from t where a = ? and b = 'x'", Statement::Select, "select * from t where a = ? and b = ?",
+         {given, Variant("x")}},
+        {"select * from t where a in (1, 2) and b = 3 + 4 and c = 99999999999", Statement::Select,
+         "select * from t where a in (1, 2) and b = 3 + 4 and c = 99999999999", {}},
+        {"select * from t, u where t.k = u.k and u.n = 0x1F", Statement::Select,
+         "select * from t, u where t.k = u.k and u.n = 0x1F", {}},
+        {"INSERT INTO t (a, b, c) VALUES (1, ?, 'z')", Statement::Insert, "INSERT INTO t (a, b, c) VALUES (?, ?, ?)",
+         {Variant(int32_t(1)), given, Variant("z")}},
+        {"UPDATE t SET a = '', b = 2 WHERE id = 7", Statement::Update, "UPDATE t SET a = ?, b = ? WHERE id = ?",
+         {Variant(""), Variant(int32_t(2)), Variant(int32_t(7))}},
+        {"DELETE FROM t WHERE id = 7", Statement::Delete, "DELETE FROM t WHERE id = ?", {Variant(int32_t(7))}},
+        {"select * from t where a = ?1 and b = 'x'", Statement::Select, "select * from t where a = ?1 and b = 'x'", {}},
+        {"select * from t where a = :a and b = 'x'", Statement::Select, "select * from t where a = :a and b = 'x'", {}},
+        {"CREATE TABLE t (a TEXT(5) DEFAULT 'x')", Statement::Create, "CREATE TABLE t (a TEXT(5) DEFAULT 'x')", {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.sql);
+        const detail::ValueMarks m = detail::MarkValues(QString::fromUtf8(c.sql), c.kind);
+        EXPECT_EQ(m.sql, QString::fromUtf8(c.marked));
+        const bool takesGiven = QString::fromUtf8(c.sql).contains(QLatin1Char('?')) || c.values.empty();
+        const std::vector<Variant> values = m.values(takesGiven ? std::vector<Variant>{given} : std::vector<Variant>{});
+        if (c.values.empty()) {
+            EXPECT_EQ(values, std::vector<Variant>{given});
+            continue;
+        }
+        ASSERT_EQ(values.size(), c.values.size());
+        for (size_t i = 0; i < values.size(); ++i) {
+            EXPECT_EQ(values[i].type(), c.values[i].type()) << i;
+            EXPECT_EQ(values[i].toString(), c.values[i].toString()) << i;
+        }
+    }
+}
+
+// Statements that differ only in their values each find their own rows;
+// a statement SQLite refuses is reported as the caller wrote it.
+TEST(ValueMarks, StatementsThatDifferInValuesFindTheirOwnRows)
+{
+    TestDb t;
+    for (int i = 1; i <= 5; ++i)
+        t.db->Execute(QStringLiteral("INSERT INTO item (name, qty, ratio) VALUES ('n%1''s', %1, %1.5)").arg(i));
+    t.db->Execute(QStringLiteral("INSERT INTO item (name, qty) VALUES (?, 9)"), Params{Variant(QStringLiteral("N9"))});
+    for (int i = 1; i <= 5; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(names(*t.db, QStringLiteral("select name from item where name = 'N%1''S'").arg(i)),
+                  QStringList{QStringLiteral("n%1's").arg(i)});
+        EXPECT_EQ(names(*t.db, QStringLiteral("select name from item where qty = %1 and ratio = %1.5").arg(i)),
+                  QStringList{QStringLiteral("n%1's").arg(i)});
+        EXPECT_EQ(names(*t.db, QStringLiteral("select name from item where qty > %1 and name like 'n*' order by id").arg(i)).size(),
+                  6 - i);   // N9 too
+    }
+    EXPECT_EQ(names(*t.db, QStringLiteral("select name from item where qty = 9")), QStringList{QStringLiteral("N9")});
+    t.db->Execute(QStringLiteral("UPDATE item SET name = 'seven', qty = 7 WHERE qty = 2"));
+    EXPECT_EQ(t.db->RecordsAffected(), 1);
+    t.db->Execute(QStringLiteral("DELETE FROM item WHERE name = 'SEVEN'"));
+    EXPECT_EQ(t.db->RecordsAffected(), 1);
+    EXPECT_EQ(names(*t.db, QStringLiteral("select name from item where qty = 7")), QStringList{});
+    // The size rule holds for texts written as literals as before.
+    EXPECT_EQ(EngineErrorOf([&] { t.db->Execute(QStringLiteral("INSERT INTO item (name) VALUES ('12345678901')")); }),
+              err::FieldTooSmall);
+
+    const QString refused = QStringLiteral("select * from item where name = 'n1''s' and and qty = 1");
+    EXPECT_EQ(EngineErrorOf([&] { t.db->OpenRecordset(refused); }), err::QueryExpressionSyntax);
+    ASSERT_FALSE(DBEngine().Errors().empty());
+    EXPECT_TRUE(DBEngine().Errors()[0].Description.contains(QStringLiteral("name = 'n1''s' and and qty = 1")))
+        << qPrintable(DBEngine().Errors()[0].Description);
 }

@@ -367,3 +367,69 @@ TEST(Cascade, DeletingARowTakesItsChildRowsAlong)
     EXPECT_EQ(EngineErrorOf([&] { t.db->Execute(QStringLiteral("INSERT INTO part VALUES (9, 0, 'orphan')")); }),
               err::RelatedRecordRequired);
 }
+
+// Every value a set has read comes back as it was stored, however large the
+// set grows: whole numbers at the edges of every width, texts short and
+// long, nulls and doubles, read forwards, backwards and after an edit.
+TEST(Storage, ValuesComeBackAsStoredAcrossALargeSet)
+{
+    TestDb t;
+    const std::vector<int64_t> numbers = {0,          1,           -1,         127,         128,
+                                          -128,       -129,        255,        256,         32767,
+                                          -32768,     32768,       8388607,    -8388609,    2147483647,
+                                          -2147483648LL, 4294967296LL, -549755813889LL, INT64_MAX, INT64_MIN};
+    // Long notes make the set far larger than one block of the store.
+    const auto note = [](int i) { return i % 7 == 0 ? QString() : QString(i % 5 == 0 ? 300 : 900, QChar(u'a' + i % 26)); };
+    const int rows = 3000;
+    t.db->BeginTrans();
+    for (int i = 0; i < rows; ++i) {
+        const int64_t big = numbers[size_t(i) % numbers.size()];
+        t.db->Execute(QStringLiteral("INSERT INTO item (name, note, big, ratio) VALUES (?, ?, ?, ?)"),
+                      Params{Variant(QStringLiteral("r%1").arg(i)), i % 7 == 0 ? Variant::Null() : Variant(note(i)),
+                             Variant(big), i % 3 ? Variant(double(i) / 8) : Variant::Null()});
+    }
+    t.db->CommitTrans();
+
+    RecordsetPtr rs = t.db->OpenRecordset(QStringLiteral("select * from item order by id"));
+    const auto check = [&](int i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(rs->Fields(QStringLiteral("name")).Value().toString(), QStringLiteral("r%1").arg(i));
+        EXPECT_EQ(rs->Fields(QStringLiteral("big")).Value().toDouble(), double(numbers[size_t(i) % numbers.size()]));
+        const Variant n = rs->Fields(QStringLiteral("note")).Value();
+        if (i % 7 == 0)
+            EXPECT_TRUE(n.isNull());
+        else
+            EXPECT_EQ(n.toString(), note(i));
+        const Variant r = rs->Fields(QStringLiteral("ratio")).Value();
+        if (i % 3)
+            EXPECT_EQ(r.toDouble(), double(i) / 8);
+        else
+            EXPECT_TRUE(r.isNull());
+        EXPECT_TRUE(rs->Fields(QStringLiteral("day")).Value().isNull());
+    };
+    for (int i = 0; i < rows; ++i, rs->MoveNext())
+        check(i);
+    EXPECT_TRUE(rs->Eof());
+    EXPECT_EQ(rs->RecordCount(), rows);
+    rs->MoveLast();
+    for (int i = rows - 1; i >= 0; --i, rs->MovePrevious())
+        check(i);
+
+    // An edited row in the middle holds its new values; its neighbours keep theirs.
+    rs->MoveFirst();
+    for (int i = 0; i < 1500; ++i)
+        rs->MoveNext();
+    rs->Edit();
+    rs->Fields(QStringLiteral("big")) = Variant(int32_t(-2147483647));
+    rs->Fields(QStringLiteral("note")) = Variant(QString(70000, QChar(u'é')));
+    rs->Update();
+    rs->MovePrevious();
+    check(1499);
+    rs->MoveNext();
+    EXPECT_EQ(rs->Fields(QStringLiteral("big")).Value().toLong(), -2147483647);
+    EXPECT_EQ(rs->Fields(QStringLiteral("note")).Value().toString(), QString(70000, QChar(u'é')));
+    rs->MoveNext();
+    check(1501);
+    rs->Delete();
+    EXPECT_EQ(rs->RecordCount(), rows - 1);
+}
