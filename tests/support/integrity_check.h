@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/dao/shifted_vfs.h"
+#include "platform/dao/text_rules.h"
 
 #include <QString>
 
@@ -13,6 +14,8 @@ inline QString IntegrityCheck(const QString& path)
     QString verdict = QStringLiteral("cannot open");
     const QByteArray name = path.toUtf8();
     if (sqlite3_open_v2(name.constData(), &db, SQLITE_OPEN_READONLY, dao::detail::ShiftedVfsName()) == SQLITE_OK) {
+        // The look-up indexes are ordered by the catalogue's own collation.
+        dao::detail::RegisterTextRules(db);
         sqlite3_stmt* stmt = nullptr;
         if (sqlite3_prepare_v2(db, "PRAGMA integrity_check(5)", -1, &stmt, nullptr) == SQLITE_OK) {
             verdict.clear();
