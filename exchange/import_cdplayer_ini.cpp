@@ -75,49 +75,22 @@ void frmImport::ImportFromCdPlayerIni()
                 tracks->Update();
             }
         };
-        // Runs a change of the disc as one whole: on failure nothing of it stays.
-        const auto asOne = [&](const std::function<void()>& change) {
-            gDatabase->BeginTrans();
-            try {
-                change();
-                gDatabase->CommitTrans();
-            } catch (...) {
-                ResumeNext([&] { gDatabase->Rollback(); });
-                throw;
-            }
+        const auto discTitle = [&] {
+            importing::DiscTitle d;
+            d.name = Variant(title);
+            d.vendor = *idVendor;
+            d.type = idType;
+            d.specific = idSpecific;
+            d.titleId = Variant(*discId);
+            d.tracks = *count;
+            return d;
         };
 
         try {
             idVendor = importing::AudioVendorId(ReadIniString(file, section, QStringLiteral("artist")));
             count = importing::StrictInteger(ReadIniString(file, section, QStringLiteral("numtracks")), 0, 255);
             discId = DiscIdOf(section);
-            asOne([&] {
-                dao::RecordsetPtr titles = gDatabase->OpenRecordset(QStringLiteral("title"), dao::dbOpenDynaset);
-                titles->AddNew();
-                try {
-                    titles->Fields(QStringLiteral("nmcd")) = Variant(title);
-                    titles->Fields(QStringLiteral("nrcds")) = Variant(uint8_t(1));
-                    titles->Fields(QStringLiteral("idvendor")) = Variant(*idVendor);
-                    titles->Fields(QStringLiteral("idplatform")) = Variant(AudioPlatformId);
-                    titles->Fields(QStringLiteral("idtype")) = Variant(idType);
-                    titles->Fields(QStringLiteral("idspecific")) = Variant(idSpecific);
-                    titles->Fields(QStringLiteral("idmediatype")) = Variant(DefaultMediatypeId);
-                    titles->Fields(QStringLiteral("TitleID")) = Variant(*discId);
-                    titles->Fields(QStringLiteral("NumTracks")) = Variant(*count);
-                    const Variant today = importing::TodayValue();
-                    titles->Fields(QStringLiteral("created")) = today;
-                    titles->Fields(QStringLiteral("modified")) = today;
-                    const int32_t idcd = titles->Fields(QStringLiteral("idcd")).Value().toLong();
-                    titles->Update();
-                    writeTracks(idcd);
-                } catch (...) {
-                    ResumeNext([&] {
-                        if (titles->EditMode() != dao::dbEditNone)
-                            titles->CancelUpdate();
-                    });
-                    throw;
-                }
-            });
+            importing::AsOne([&] { writeTracks(importing::AddDiscTitle(discTitle())); });
             continue;
         } catch (const std::exception&) {
         }
@@ -127,30 +100,7 @@ void frmImport::ImportFromCdPlayerIni()
         bool overwritten = false;
         if (m_bOverwrite && idVendor && count && discId) {
             overwritten = ResumeNext([&] {
-                asOne([&] {
-                    dao::RecordsetPtr rs = gDatabase->OpenRecordset(QStringLiteral("select * from title where TitleID = ?"),
-                                                                    dao::Params{Variant(*discId)}, dao::dbOpenDynaset);
-                    const int32_t idcd = rs->Fields(QStringLiteral("idcd")).Value().toLong();   // 3021 when none
-                    rs->Edit();
-                    try {
-                        rs->Fields(QStringLiteral("nmcd")) = Variant(title);
-                        rs->Fields(QStringLiteral("nrcds")) = Variant(uint8_t(1));
-                        rs->Fields(QStringLiteral("idvendor")) = Variant(*idVendor);
-                        rs->Fields(QStringLiteral("idplatform")) = Variant(AudioPlatformId);
-                        rs->Fields(QStringLiteral("idtype")) = Variant(idType);
-                        rs->Fields(QStringLiteral("idspecific")) = Variant(idSpecific);
-                        rs->Fields(QStringLiteral("idmediatype")) = Variant(DefaultMediatypeId);
-                        rs->Fields(QStringLiteral("TitleID")) = Variant(*discId);
-                        rs->Fields(QStringLiteral("NumTracks")) = Variant(*count);
-                        rs->Fields(QStringLiteral("modified")) = importing::TodayValue();
-                        rs->Update();
-                    } catch (...) {
-                        ResumeNext([&] { rs->CancelUpdate(); });
-                        throw;
-                    }
-                    gDatabase->Execute(QStringLiteral("Delete from Tracks where idcd = ?"), dao::Params{Variant(idcd)});
-                    writeTracks(idcd);
-                });
+                importing::AsOne([&] { writeTracks(importing::OverwriteDiscTitle(discTitle())); });
             }) == 0;
         }
         if (overwritten)

@@ -95,16 +95,12 @@ void frmImport::ImportFromDeluxeCdPlayer()
                 }
             }
         };
-        const auto asOne = [&](const auto& change) {
-            gDatabase->BeginTrans();
-            try {
-                change();
-                gDatabase->CommitTrans();
-            } catch (...) {
-                ResumeNext([&] { gDatabase->Rollback(); });
-                throw;
-            }
-        };
+        importing::DiscTitle discTitle;
+        discTitle.name = disc.title;
+        discTitle.type = idType;
+        discTitle.specific = idSpecific;
+        discTitle.titleId = Variant(disc.id);
+        discTitle.tracks = trackCount;
 
         bool vendorKnown = false;
         try {
@@ -114,34 +110,8 @@ void frmImport::ImportFromDeluxeCdPlayer()
                 haveArtist = true;
             }
             vendorKnown = true;
-            asOne([&] {
-                dao::RecordsetPtr titles = gDatabase->OpenRecordset(QStringLiteral("select * from title where idcd = 0"),
-                                                                    dao::dbOpenDynaset);
-                titles->AddNew();
-                try {
-                    titles->Fields(QStringLiteral("nmcd")) = disc.title;
-                    titles->Fields(QStringLiteral("nrcds")) = Variant(uint8_t(1));
-                    titles->Fields(QStringLiteral("idvendor")) = Variant(idVendor);
-                    titles->Fields(QStringLiteral("idplatform")) = Variant(AudioPlatformId);
-                    titles->Fields(QStringLiteral("idtype")) = Variant(idType);
-                    titles->Fields(QStringLiteral("idspecific")) = Variant(idSpecific);
-                    titles->Fields(QStringLiteral("idmediatype")) = Variant(DefaultMediatypeId);
-                    titles->Fields(QStringLiteral("TitleID")) = Variant(disc.id);
-                    titles->Fields(QStringLiteral("NumTracks")) = Variant(trackCount);
-                    const Variant today = importing::TodayValue();
-                    titles->Fields(QStringLiteral("created")) = today;
-                    titles->Fields(QStringLiteral("modified")) = today;
-                    const int32_t idcd = titles->Fields(QStringLiteral("idcd")).Value().toLong();
-                    titles->Update();
-                    appendTracks(idcd);
-                } catch (...) {
-                    ResumeNext([&] {
-                        if (titles->EditMode() != dao::dbEditNone)
-                            titles->CancelUpdate();
-                    });
-                    throw;
-                }
-            });
+            discTitle.vendor = idVendor;
+            importing::AsOne([&] { appendTracks(importing::AddDiscTitle(discTitle)); });
             continue;
         } catch (const std::exception&) {
         }
@@ -150,29 +120,7 @@ void frmImport::ImportFromDeluxeCdPlayer()
         bool overwritten = false;
         if (m_bOverwrite && vendorKnown) {
             overwritten = ResumeNext([&] {
-                asOne([&] {
-                    dao::RecordsetPtr rs = gDatabase->OpenRecordset(QStringLiteral("Select * from title where TitleID = ?"),
-                                                                    dao::Params{Variant(disc.id)}, dao::dbOpenDynaset);
-                    const int32_t existing = rs->Fields(QStringLiteral("idcd")).Value().toLong();   // 3021: none
-                    rs->Edit();
-                    try {
-                        rs->Fields(QStringLiteral("nmcd")) = disc.title;
-                        rs->Fields(QStringLiteral("nrcds")) = Variant(uint8_t(1));
-                        rs->Fields(QStringLiteral("idvendor")) = Variant(idVendor);
-                        rs->Fields(QStringLiteral("idplatform")) = Variant(AudioPlatformId);
-                        rs->Fields(QStringLiteral("idtype")) = Variant(idType);
-                        rs->Fields(QStringLiteral("idspecific")) = Variant(idSpecific);
-                        rs->Fields(QStringLiteral("idmediatype")) = Variant(DefaultMediatypeId);
-                        rs->Fields(QStringLiteral("NumTracks")) = Variant(trackCount);
-                        rs->Fields(QStringLiteral("modified")) = importing::TodayValue();
-                        rs->Update();
-                    } catch (...) {
-                        ResumeNext([&] { rs->CancelUpdate(); });
-                        throw;
-                    }
-                    gDatabase->Execute(QStringLiteral("Delete from Tracks where idcd = ?"), dao::Params{Variant(existing)});
-                    appendTracks(existing);
-                });
+                importing::AsOne([&] { appendTracks(importing::OverwriteDiscTitle(discTitle)); });
             }) == 0;
         }
         if (overwritten)

@@ -78,6 +78,73 @@ Variant TodayValue()
     return Variant::fromDate(Today());
 }
 
+void AsOne(const std::function<void()>& change)
+{
+    gDatabase->BeginTrans();
+    try {
+        change();
+        gDatabase->CommitTrans();
+    } catch (...) {
+        ResumeNext([&] { gDatabase->Rollback(); });
+        throw;
+    }
+}
+
+namespace {
+
+void setDiscFields(dao::Recordset& rs, const DiscTitle& disc)
+{
+    rs.Fields(QStringLiteral("nmcd")) = disc.name;
+    rs.Fields(QStringLiteral("nrcds")) = Variant(uint8_t(1));
+    rs.Fields(QStringLiteral("idvendor")) = Variant(disc.vendor);
+    rs.Fields(QStringLiteral("idplatform")) = Variant(AudioPlatformId);
+    rs.Fields(QStringLiteral("idtype")) = Variant(disc.type);
+    rs.Fields(QStringLiteral("idspecific")) = Variant(disc.specific);
+    rs.Fields(QStringLiteral("idmediatype")) = Variant(DefaultMediatypeId);
+    rs.Fields(QStringLiteral("TitleID")) = disc.titleId;
+    rs.Fields(QStringLiteral("NumTracks")) = Variant(disc.tracks);
+    rs.Fields(QStringLiteral("modified")) = TodayValue();
+}
+
+} // namespace
+
+int32_t AddDiscTitle(const DiscTitle& disc)
+{
+    dao::RecordsetPtr titles = gDatabase->OpenRecordset(QStringLiteral("select * from title where idcd = 0"),
+                                                        dao::dbOpenDynaset);
+    titles->AddNew();
+    try {
+        setDiscFields(*titles, disc);
+        titles->Fields(QStringLiteral("created")) = TodayValue();
+        const int32_t idcd = titles->Fields(QStringLiteral("idcd")).Value().toLong();
+        titles->Update();
+        return idcd;
+    } catch (...) {
+        ResumeNext([&] {
+            if (titles->EditMode() != dao::dbEditNone)
+                titles->CancelUpdate();
+        });
+        throw;
+    }
+}
+
+int32_t OverwriteDiscTitle(const DiscTitle& disc)
+{
+    dao::RecordsetPtr rs = gDatabase->OpenRecordset(QStringLiteral("select * from title where TitleID = ?"),
+                                                    dao::Params{disc.titleId}, dao::dbOpenDynaset);
+    const int32_t idcd = rs->Fields(QStringLiteral("idcd")).Value().toLong();   // 3021 when none
+    rs->Edit();
+    try {
+        setDiscFields(*rs, disc);
+        rs->Update();
+    } catch (...) {
+        ResumeNext([&] { rs->CancelUpdate(); });
+        throw;
+    }
+    gDatabase->Execute(QStringLiteral("Delete from Tracks where idcd = ?"), dao::Params{Variant(idcd)});
+    return idcd;
+}
+
 } // namespace importing
 
 frmImport::frmImport()
