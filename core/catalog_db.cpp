@@ -20,6 +20,21 @@
 
 namespace {
 
+// Runs the steps of a column change in one transaction: a failure part-way
+// would otherwise leave title without the column, which no start can read.
+void runAsOne(const QStringList& steps)
+{
+    gDatabase->BeginTrans();
+    try {
+        for (const QString& step : steps)
+            gDatabase->Execute(step);
+        gDatabase->CommitTrans();
+    } catch (...) {
+        ResumeNext([] { gDatabase->Rollback(); });
+        throw;
+    }
+}
+
 constexpr int AnyAttributes = vbReadOnly | vbHidden | vbSystem | vbArchive;
 
 QString inProgramFolder(const QString& name)
@@ -181,17 +196,7 @@ void WidenTitleColumn(const QString& column, int16_t size)
         QStringLiteral("UPDATE title SET ") + c + QStringLiteral(" = temp") + c,
         QStringLiteral("ALTER TABLE title DROP COLUMN temp") + c,
     };
-    // One transaction: a failure part-way would otherwise leave title
-    // without the column, which the next start cannot read.
-    gDatabase->BeginTrans();
-    try {
-        for (const QString& step : steps)
-            gDatabase->Execute(step);
-        gDatabase->CommitTrans();
-    } catch (...) {
-        ResumeNext([] { gDatabase->Rollback(); });
-        throw;
-    }
+    runAsOne(steps);
 }
 
 namespace {
@@ -239,15 +244,7 @@ void FinishLabelWidening()
         // values yet: the widening goes on from its second step.
         steps = {QStringLiteral("UPDATE title SET templabel = label"), QStringLiteral("ALTER TABLE title DROP COLUMN label"),
                  add, fill, drop};
-    gDatabase->BeginTrans();
-    try {
-        for (const QString& step : steps)
-            gDatabase->Execute(step);
-        gDatabase->CommitTrans();
-    } catch (...) {
-        ResumeNext([] { gDatabase->Rollback(); });
-        throw;
-    }
+    runAsOne(steps);
 }
 
 QString CompactDatabaseFile(const QString& source, const QString& dest, const QString& password)
