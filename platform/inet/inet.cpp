@@ -4,6 +4,8 @@
 
 #include <QUrl>
 
+#include <algorithm>
+
 #include <curl/curl.h>
 
 #include <mutex>
@@ -26,6 +28,20 @@ bool isHttpAddress(const QString& url)
     return u.isValid() && !u.host().isEmpty() && (scheme == QLatin1String("http") || scheme == QLatin1String("https"));
 }
 
+// A header's value in a response head (its first line is the status line);
+// the first of the name's lines when there are several.
+QString headerValue(const QByteArray& head, const QString& name)
+{
+    const QStringList lines = QString::fromLatin1(head).split(QLatin1Char('\n'));
+    for (qsizetype i = 1; i < lines.size(); ++i) {
+        const QString& line = lines[i];
+        const qsizetype colon = line.indexOf(QLatin1Char(':'));
+        if (colon > 0 && line.left(colon).trimmed().compare(name, Qt::CaseInsensitive) == 0)
+            return line.mid(colon + 1).trimmed();
+    }
+    return {};
+}
+
 } // namespace
 
 struct Inet::Transfer {
@@ -41,6 +57,8 @@ struct Inet::Transfer {
     CURLcode result = CURLE_OK;
     QByteArray body;         // received, not yet read
     qsizetype bodyStart = 0; // read position inside body
+    qint64 announced = -1;   // the length the head names, -1 when it names none
+    qint64 received = 0;     // body bytes taken so far
 
     ~Transfer()
     {
@@ -80,8 +98,14 @@ struct Inet::Transfer {
             long code = 0;
             curl_easy_getinfo(t->easy, CURLINFO_RESPONSE_CODE, &code);
             // An interim answer is followed by the real one.
-            if (code < 100 || code >= 200)
+            if (code < 100 || code >= 200) {
                 t->headersDone = true;
+                // The body handed on never goes past the length the head names,
+                // whatever else a faulty answer says (a second, other length).
+                bool ok = false;
+                const qint64 length = headerValue(t->headerText, QStringLiteral("Content-Length")).toLongLong(&ok);
+                t->announced = ok && length >= 0 ? length : -1;
+            }
         }
         return n;
     }
@@ -97,7 +121,11 @@ struct Inet::Transfer {
             t->body.clear();
             t->bodyStart = 0;
         }
-        t->body.append(data, qsizetype(size * count));
+        qint64 take = qint64(size * count);
+        if (t->announced >= 0)
+            take = std::min(take, std::max<qint64>(0, t->announced - t->received));
+        t->body.append(data, qsizetype(take));
+        t->received += take;
         return size * count;
     }
 };
@@ -210,17 +238,9 @@ QString Inet::GetHeader(const QString& name) const
 {
     if (!transfer_ || !transfer_->headersDone)
         return {};
-    const QString text = QString::fromLatin1(transfer_->headerText);
     if (name.isEmpty())
-        return text;
-    const QStringList lines = text.split(QLatin1Char('\n'));
-    for (qsizetype i = 1; i < lines.size(); ++i) {
-        const QString& line = lines[i];
-        const qsizetype colon = line.indexOf(QLatin1Char(':'));
-        if (colon > 0 && line.left(colon).trimmed().compare(name, Qt::CaseInsensitive) == 0)
-            return line.mid(colon + 1).trimmed();
-    }
-    return {};
+        return QString::fromLatin1(transfer_->headerText);
+    return headerValue(transfer_->headerText, name);
 }
 
 int Inet::StatusCode() const

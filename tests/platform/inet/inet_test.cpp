@@ -257,3 +257,19 @@ TEST(Inet, TrailersOfAChunkedBodyStayOutOfTheHead)
     EXPECT_EQ(inet.GetHeader(), QStringLiteral("HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n"));
     EXPECT_EQ(inet.GetHeader(QStringLiteral("X-Trailer")), QString());
 }
+
+TEST(Inet, TheBodyNeverGoesPastTheLengthTheHeadNames)
+{
+    // A faulty answer that names two lengths: what is handed on stops at the one GetHeader gives.
+    HttpTestServer server([&](const HttpRequest&) {
+        HttpReply r;
+        r.head = "HTTP/1.1 200 OK\r\nContent-Length: 06\nContent-Length: 12\r\n\r\n";
+        r.body = "Version=2.5ngth";
+        return r;
+    });
+    Inet inet;
+    inet.Execute(server.url(QStringLiteral("/update.txt")));
+    waitForHeaders(inet);
+    EXPECT_EQ(inet.GetHeader(QStringLiteral("Content-Length")), QStringLiteral("06"));
+    EXPECT_EQ(readAll(inet), QByteArray("Versio"));
+}
