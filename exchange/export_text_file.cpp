@@ -97,6 +97,17 @@ void ExportTextFile::WriteLine(const QString& line)
         flush();
 }
 
+void ExportTextFile::WriteLine(std::initializer_list<QStringView> parts)
+{
+    if (fd_ < 0)
+        Raise(rterr::BadFileMode);
+    for (QStringView part : parts)
+        pending_ += part;
+    pending_ += QLatin1String("\r\n");
+    if (pending_.size() >= kFlushChars)
+        flush();
+}
+
 void ExportTextFile::flush()
 {
     if (pending_.isEmpty())
