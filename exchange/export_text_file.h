@@ -34,5 +34,6 @@ private:
     QString path_;
     QByteArray tempName_;
     QString pending_;
+    QString codePage_;
     int fd_ = -1;
 };
