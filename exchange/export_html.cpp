@@ -50,18 +50,21 @@ void frmExport::ExportToHtml(int32_t& lTitleCount)
             out.WriteLine(kRatingHead + QString::number(average) + kRatingTail);
         out.WriteLine(kPlatformsHead + QString::number(platformCount) + kPlatformsTail);
 
+        bool checked[10];
+        for (int i = 0; i < 10; ++i)
+            checked[i] = Check3(i).Value() == vbChecked;
         QString remembered;
         while (!m_rsExport->Eof()) {
             const QString platform = field(QStringLiteral("nmplatform")).toString();
             if (platform != remembered) {
                 if (!remembered.isEmpty())
                     out.WriteLine(kGroupEnd);
-                out.WriteLine(kGroupHead + Escaped(platform) + kGroupMiddle);
+                out.WriteLine({kGroupHead, Escaped(platform), kGroupMiddle});
                 remembered = platform;
             }
             out.WriteLine(kRowStart);
             for (m_iField = 0; m_iField < 10; ++m_iField) {
-                if (Check3(m_iField).Value() == vbChecked)
+                if (checked[m_iField])
                     writeHtmlCells(out, m_iField);
             }
             out.WriteLine(kRowEnd);
@@ -99,29 +102,29 @@ void frmExport::writeHtmlCells(ExportTextFile& out, int fieldIndex)
         out.WriteLine(text(fieldIndex == 1 ? "nmcd" : "nmvendor"));
         out.WriteLine(kCellEnd);
         break;
-    case 3: out.WriteLine(Cell(text("nmtype"))); break;
-    case 4: out.WriteLine(Cell(text("nmspecific"))); break;
+    case 3: out.WriteLine({kCellStart, text("nmtype"), kCellEnd}); break;
+    case 4: out.WriteLine({kCellStart, text("nmspecific"), kCellEnd}); break;
     case 5: {
         const Variant rating = field(QStringLiteral("rating"));
         out.WriteLine(Cell(HasExportValue(rating) ? Escaped(rating.toString()) + QStringLiteral("/100") : QString()));
         break;
     }
-    case 6: out.WriteLine(Cell(text("label"))); break;
-    case 7: out.WriteLine(Cell(text("memo"))); break;
-    case 8: out.WriteLine(Cell(Escaped(field(QStringLiteral("nrcds")).toString()))); break;
+    case 6: out.WriteLine({kCellStart, text("label"), kCellEnd}); break;
+    case 7: out.WriteLine({kCellStart, text("memo"), kCellEnd}); break;
+    case 8: out.WriteLine({kCellStart, Escaped(field(QStringLiteral("nrcds")).toString()), kCellEnd}); break;
     case 9: {
         const int32_t platform = CLng(field(QStringLiteral("platform.idplatform")));
         if (platform == AudioPlatformId) {
             const Variant numTracks = field(QStringLiteral("NumTracks"));
             if (HasExportValue(numTracks) && CLng(numTracks) > 0) {
-                out.WriteLine(Cell(Escaped(numTracks.toString()) + QStringLiteral(" tracks")));
+                out.WriteLine({kCellStart, Escaped(numTracks.toString()), u" tracks", kCellEnd});
                 const auto tracks = m_tracks.Of(CLng(field(QStringLiteral("idcd"))));
                 if (tracks.empty()) {
                     out.WriteLine(Cell(QString()));
                 } else {
                     out.WriteLine(kCellStart);
                     for (const ExportTrack& t : tracks)
-                        out.WriteLine(Escaped(ExportText(t.name)) + QStringLiteral("<BR>"));
+                        out.WriteLine({Escaped(ExportText(t.name)), u"<BR>"});
                     out.WriteLine(kCellEnd);
                 }
             } else {

@@ -7,33 +7,44 @@
 
 namespace {
 
-// A number column: decimal, or empty when the catalogue holds no value.
-QString numberColumn(const Variant& value)
+// A TAB, CR or LF left in a field would split its line or shift its columns
+// on reading, so each becomes a space. Appended straight to the line: most
+// fields hold none of them and are not copied on their own.
+void appendPlain(QString& line, const QString& text)
 {
-    return HasExportValue(value) ? QString::number(CLng(value)) : QString();
+    const qsizetype from = line.size();
+    line += text;
+    const QChar* const begin = text.constData();
+    const QChar* const end = begin + text.size();
+    const QChar* p = begin;
+    while (p != end && *p != QLatin1Char('\t') && *p != QLatin1Char('\r') && *p != QLatin1Char('\n'))
+        ++p;
+    if (p == end)
+        return;
+    QChar* out = line.data() + from;
+    for (qsizetype i = p - begin; i < text.size(); ++i) {
+        if (out[i] == QLatin1Char('\t') || out[i] == QLatin1Char('\r') || out[i] == QLatin1Char('\n'))
+            out[i] = QLatin1Char(' ');
+    }
 }
 
-// A TAB, CR or LF left in a field would split its line or shift its columns
-// on reading, so each becomes a space.
-QString plainColumn(QString text)
+void appendText(QString& line, const Variant& value)
 {
-    for (QChar& c : text) {
-        if (c == QLatin1Char('\t') || c == QLatin1Char('\r') || c == QLatin1Char('\n'))
-            c = QLatin1Char(' ');
-    }
-    return text;
+    appendPlain(line, ExportText(value));
 }
 
 // Memo and listing keep their CR LF pairs as "<NEWLINE>"; what is left
 // alone is made plain.
-QString multiLineColumn(const Variant& value)
+void appendMultiLine(QString& line, const Variant& value)
 {
-    return plainColumn(tabline::EncodeNewlines(ExportText(value)));
+    appendPlain(line, tabline::EncodeNewlines(ExportText(value)));
 }
 
-QString textColumn(const Variant& value)
+// A number column: decimal, or empty when the catalogue holds no value.
+void appendNumber(QString& line, const Variant& value)
 {
-    return plainColumn(ExportText(value));
+    if (HasExportValue(value))
+        line += QString::number(CLng(value));
 }
 
 } // namespace
@@ -49,31 +60,56 @@ void frmExport::ExportToTabFile(int32_t& lTitleCount)
         SetMousePointer(vbHourglass);
         out.Open(m_sFileName);
         loadTracks(true);
-        QStringList columns(tabline::kColumnCount);
-        QStringList names;
+        // The columns are looked up once; each row then reads them by place.
+        auto column = [this](const QString& name) { return m_rsExport->Fields(name); };
+        const dao::Field platformId = column(QStringLiteral("platform.idplatform"));
+        const dao::Field numTracksField = column(QStringLiteral("NumTracks"));
+        const dao::Field idcd = column(QStringLiteral("idcd"));
+        const dao::Field texts[] = {column(QStringLiteral("nmplatform")), column(QStringLiteral("nmtype")),
+                                    column(QStringLiteral("nmspecific")), column(QStringLiteral("nmvendor")),
+                                    column(QStringLiteral("nmcd")),       column(QStringLiteral("nmmediatype")),
+                                    column(QStringLiteral("label"))};
+        const dao::Field rating = column(QStringLiteral("rating"));
+        const dao::Field listing = column(QStringLiteral("listing"));
+        const dao::Field titleId = column(QStringLiteral("TitleID"));
+        const dao::Field memo = column(QStringLiteral("memo"));
+        const dao::Field nrcds = column(QStringLiteral("nrcds"));
+        static_assert(tabline::ColPlatform == 0 && tabline::ColLabel == 6 && tabline::ColRating == 7 &&
+                      tabline::ColListing == 8 && tabline::ColTitleId == 9 && tabline::ColNumTracks == 10 &&
+                      tabline::ColMemo == 11 && tabline::ColTrackNames == 12 && tabline::ColNrCds == 13 &&
+                      tabline::kColumnCount == 14);
+        QString line;
         while (!m_rsExport->Eof()) {
-            const bool audio = CLng(field(QStringLiteral("platform.idplatform"))) == AudioPlatformId;
-            const Variant numTracks = field(QStringLiteral("NumTracks"));
-            names.clear();
-            if (audio && HasExportValue(numTracks) && CLng(numTracks) > 0) {
-                for (const ExportTrack& t : m_tracks.Of(CLng(field(QStringLiteral("idcd")))))
-                    names << textColumn(t.name);
+            const bool audio = CLng(platformId.Value()) == AudioPlatformId;
+            const Variant numTracks = numTracksField.Value();
+            line.resize(0);
+            for (const dao::Field& f : texts) {
+                appendText(line, f.Value());
+                line += QLatin1Char('\t');
             }
-            columns[tabline::ColPlatform] = textColumn(field(QStringLiteral("nmplatform")));
-            columns[tabline::ColType] = textColumn(field(QStringLiteral("nmtype")));
-            columns[tabline::ColSpecific] = textColumn(field(QStringLiteral("nmspecific")));
-            columns[tabline::ColVendor] = textColumn(field(QStringLiteral("nmvendor")));
-            columns[tabline::ColTitle] = textColumn(field(QStringLiteral("nmcd")));
-            columns[tabline::ColMediatype] = textColumn(field(QStringLiteral("nmmediatype")));
-            columns[tabline::ColLabel] = textColumn(field(QStringLiteral("label")));
-            columns[tabline::ColRating] = numberColumn(field(QStringLiteral("rating")));
-            columns[tabline::ColListing] = audio ? QString() : multiLineColumn(field(QStringLiteral("listing")));
-            columns[tabline::ColTitleId] = numberColumn(field(QStringLiteral("TitleID")));
-            columns[tabline::ColNumTracks] = numberColumn(numTracks);
-            columns[tabline::ColMemo] = multiLineColumn(field(QStringLiteral("memo")));
-            columns[tabline::ColTrackNames] = tabline::JoinTrackNames(names);
-            columns[tabline::ColNrCds] = numberColumn(field(QStringLiteral("nrcds")));
-            out.WriteLine(tabline::JoinLine(columns));
+            appendNumber(line, rating.Value());
+            line += QLatin1Char('\t');
+            if (!audio)
+                appendMultiLine(line, listing.Value());
+            line += QLatin1Char('\t');
+            appendNumber(line, titleId.Value());
+            line += QLatin1Char('\t');
+            appendNumber(line, numTracks);
+            line += QLatin1Char('\t');
+            appendMultiLine(line, memo.Value());
+            line += QLatin1Char('\t');
+            if (audio && HasExportValue(numTracks) && CLng(numTracks) > 0) {
+                bool first = true;
+                for (const ExportTrack& t : m_tracks.Of(CLng(idcd.Value()))) {
+                    if (!first)
+                        line += tabline::kNewLineMarker;
+                    first = false;
+                    appendText(line, t.name);
+                }
+            }
+            line += QLatin1Char('\t');
+            appendNumber(line, nrcds.Value());
+            out.WriteLine(line);
             m_rsExport->MoveNext();
         }
         out.Close();

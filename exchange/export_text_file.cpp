@@ -84,6 +84,8 @@ void ExportTextFile::Open(const QString& path)
     if (fd_ < 0)
         Raise(rterr::PathFileAccessError);
     path_ = target.absoluteFilePath();
+    // One code page for the whole file, read once rather than at every flush.
+    codePage_ = settings::CodePage();
     pending_.clear();
 }
 
@@ -97,11 +99,22 @@ void ExportTextFile::WriteLine(const QString& line)
         flush();
 }
 
+void ExportTextFile::WriteLine(std::initializer_list<QStringView> parts)
+{
+    if (fd_ < 0)
+        Raise(rterr::BadFileMode);
+    for (QStringView part : parts)
+        pending_ += part;
+    pending_ += QLatin1String("\r\n");
+    if (pending_.size() >= kFlushChars)
+        flush();
+}
+
 void ExportTextFile::flush()
 {
     if (pending_.isEmpty())
         return;
-    const QByteArray bytes = EncodeAnsi(pending_, settings::CodePage());
+    const QByteArray bytes = EncodeAnsi(pending_, codePage_);
     pending_.clear();
     const char* data = bytes.constData();
     qsizetype left = bytes.size();

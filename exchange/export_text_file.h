@@ -2,6 +2,9 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringView>
+
+#include <initializer_list>
 
 // A text file written line by line in the configured code page with CR LF
 // ends. The lines go to a new private file beside the target; Close puts it
@@ -19,6 +22,8 @@ public:
     // missing, 70 when the folder cannot be written.
     void Open(const QString& path);
     void WriteLine(const QString& line = {});
+    // One line made of the parts in turn, without building it on its own.
+    void WriteLine(std::initializer_list<QStringView> parts);
     void Close();
     void Abandon();
     bool IsOpen() const { return fd_ >= 0; }
@@ -29,5 +34,6 @@ private:
     QString path_;
     QByteArray tempName_;
     QString pending_;
+    QString codePage_;
     int fd_ = -1;
 };

@@ -13,6 +13,8 @@
 #include "platform/sys/files.h"
 #include "platform/sys/paths.h"
 
+#include <optional>
+
 namespace {
 
 struct TabRow {
@@ -403,8 +405,20 @@ void frmExport::loadTracks(bool onlyCounted)
 {
     std::vector<int32_t> ids;
     m_rsExport->MoveFirst();
+    // The columns are looked up when first needed, as collectTrackTitle does,
+    // and then read by place on every row.
+    std::optional<dao::Field> platformId, numTracksField, idcd;
+    auto value = [this](std::optional<dao::Field>& f, const QString& name) {
+        if (!f)
+            f.emplace(m_rsExport->Fields(name));
+        return f->Value();
+    };
     while (!m_rsExport->Eof()) {
-        collectTrackTitle(ids, onlyCounted);
+        if (CLng(value(platformId, QStringLiteral("platform.idplatform"))) == AudioPlatformId) {
+            const Variant numTracks = value(numTracksField, QStringLiteral("NumTracks"));
+            if (!onlyCounted || (HasExportValue(numTracks) && CLng(numTracks) > 0))
+                ids.push_back(CLng(value(idcd, QStringLiteral("idcd"))));
+        }
         m_rsExport->MoveNext();
     }
     m_rsExport->MoveFirst();

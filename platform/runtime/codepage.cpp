@@ -42,6 +42,15 @@ QByteArray encode1252(const QString& text)
     char* to = out.data();
     const char16_t* from = reinterpret_cast<const char16_t*>(text.constData());
     const qsizetype size = text.size();
+    // Most text is plain ASCII: one pass without branches (which the compiler
+    // can widen) copies it; only a text with other characters is walked again.
+    char16_t wide = 0;
+    for (qsizetype i = 0; i < size; ++i) {
+        wide |= from[i];
+        to[i] = char(from[i]);
+    }
+    if (wide < 0x80)
+        return out;
     for (qsizetype i = 0; i < size; ++i) {
         const char16_t c = from[i];
         if (c < 0x80 || (c >= 0xA0 && c <= 0xFF)) {

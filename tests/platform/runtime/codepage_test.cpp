@@ -15,6 +15,10 @@ TEST(CodePage, Windows1252)
     // A character the code page lacks becomes one '?', also outside the BMP.
     EXPECT_EQ(EncodeAnsi(QString::fromUtf8("a\u4e2db\U0001F600c")), QByteArray("a?b?c"));
     EXPECT_EQ(EncodeAnsi(QString(QChar(0))), QByteArray(1, '\0'));
+    // A long plain run, alone and with one character beyond ASCII at its end.
+    const QByteArray plain(5000, 'x');
+    EXPECT_EQ(EncodeAnsi(QString::fromLatin1(plain)), plain);
+    EXPECT_EQ(EncodeAnsi(QString::fromLatin1(plain) + QString::fromUtf8("€")), plain + "\x80");
 }
 
 TEST(CodePage, OtherCodePages)
