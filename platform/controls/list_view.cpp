@@ -458,6 +458,16 @@ void ListItems::Clear()
     });
 }
 
+void ListItems::Reserve(int rows)
+{
+    if (rows <= Count())
+        return;
+    items_.reserve(size_t(rows));
+    byKey_.reserve(rows);
+    // Titles rarely repeat: about one new text a row.
+    textNumbers_.reserve(rows);
+}
+
 uint32_t ListItems::textNumber(const QString& text)
 {
     if (text.isEmpty())
