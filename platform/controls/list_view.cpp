@@ -464,8 +464,6 @@ void ListItems::Reserve(int rows)
         return;
     items_.reserve(size_t(rows));
     byKey_.reserve(rows);
-    // Titles rarely repeat: about one new text a row.
-    textNumbers_.reserve(rows);
 }
 
 uint32_t ListItems::textNumber(const QString& text)
