@@ -106,15 +106,27 @@ void AddTitleRows(ListView& lv, dao::Recordset& rs, int32_t count)
         rs.Fields(QStringLiteral("nmspecific")), rs.Fields(QStringLiteral("nrcds")),
         rs.Fields(QStringLiteral("nmmediatype"))};
     const QString idPrefix = QStringLiteral("id");
-    for (int32_t i = 1; i <= count; ++i) {
-        SetItemCountText(i);
-        const QString id = CStr(idcd.Value());
-        ListItem& row = lv.ListItems().Add(0, idPrefix + id, NzText(nmcd.Value()), 0, PlatformIcon(idplatform.Value()));
-        for (int c = 0; c < int(columns.size()); ++c)
-            row.SetSubItems(c + 1, NzText(columns[size_t(c)].Value()));
-        row.SetTag(id);
-        rs.MoveNext();
+    lv.ListItems().Reserve(lv.ListItems().Count() + count);
+    // The count shows the rows begun so far; nothing is drawn while the rows
+    // go in, so it is written once at the end (or where a row failed).
+    int32_t begun = 0;
+    try {
+        for (int32_t i = 1; i <= count; ++i) {
+            begun = i;
+            const QString id = CStr(idcd.Value());
+            ListItem& row =
+                lv.ListItems().Add(0, idPrefix + id, NzText(nmcd.Value()), 0, PlatformIcon(idplatform.Value()));
+            for (int c = 0; c < int(columns.size()); ++c)
+                row.SetSubItems(c + 1, NzText(columns[size_t(c)].Value()));
+            row.SetTag(id);
+            rs.MoveNext();
+        }
+    } catch (...) {
+        SetItemCountText(begun);
+        throw;
     }
+    if (begun > 0)
+        SetItemCountText(begun);
 }
 
 } // namespace

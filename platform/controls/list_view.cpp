@@ -458,6 +458,14 @@ void ListItems::Clear()
     });
 }
 
+void ListItems::Reserve(int rows)
+{
+    if (rows <= Count())
+        return;
+    items_.reserve(size_t(rows));
+    byKey_.reserve(rows);
+}
+
 uint32_t ListItems::textNumber(const QString& text)
 {
     if (text.isEmpty())

@@ -138,6 +138,9 @@ public:
     void Remove(int index);
     void Remove(const QString& key);
     void Clear();
+    // Room for `rows` rows in all, made at once when their number is known
+    // before they are added.
+    void Reserve(int rows);
 
 private:
     friend class ListItem;

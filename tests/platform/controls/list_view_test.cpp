@@ -286,6 +286,39 @@ TEST_F(ListViewTest, KeysIndexesAndErrors)
     EXPECT_EQ(table()->model()->rowCount(), 2);
 }
 
+// Room made ahead for the rows of a fill changes nothing of the rows that
+// follow, nor of those already there, whether the list sorts or not.
+TEST_F(ListViewTest, RoomMadeAheadKeepsRowsAsAdded)
+{
+    ListView& lv = form.ListView1;
+    QAbstractItemModel* model = table()->model();
+    row(1, "delta");
+    for (const bool sorted : {false, true}) {
+        SCOPED_TRACE(sorted ? "sorted" : "unsorted");
+        lv.SetSorted(sorted);
+        lv.ListItems().Reserve(lv.ListItems().Count() + 3);
+        lv.ListItems().Reserve(0);
+        row(sorted ? 12 : 2, "alpha");
+        row(sorted ? 13 : 3, "charlie");
+        row(sorted ? 14 : 4, "Bravo");
+        EXPECT_EQ(errorOf([&] { lv.ListItems().Add(0, "id1", "again"); }), 35602);
+        const std::vector<QString> expected = sorted
+            ? std::vector<QString>{"alpha", "alpha", "Bravo", "Bravo", "charlie", "charlie", "delta"}
+            : std::vector<QString>{"delta", "alpha", "charlie", "Bravo"};
+        EXPECT_EQ(order(), expected);
+        EXPECT_EQ(lv.ListItems().Count(), int(expected.size()));
+        QApplication::processEvents();
+        EXPECT_EQ(model->rowCount(), int(expected.size()));
+        for (int i = 1; i <= lv.ListItems().Count(); ++i) {
+            const ListItem& item = lv.ListItems()(i);
+            EXPECT_EQ(item.Index(), i);
+            EXPECT_EQ(&lv.ListItems()(item.Key()), &item);
+            EXPECT_EQ(lv.FindItem(item.Tag(), lvwTag), &item);
+            EXPECT_EQ(model->data(model->index(i - 1, 0)).toString(), item.Text());
+        }
+    }
+}
+
 TEST_F(ListViewTest, LargeFillReachesTheView)
 {
     ListView& lv = form.ListView1;
