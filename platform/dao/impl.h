@@ -47,6 +47,7 @@ struct Recordset::Impl : detail::StatementUser {
     void setFieldValue(int field, const Variant& value);
     int fieldIndex(const QString& name) const;
     void dropPending() { editMode = dbEditNone; buffer.clear(); }
+    QString writeStatement(const std::vector<bool>& given) const;   // the INSERT or UPDATE of the pending row
 
     std::shared_ptr<detail::Connection> conn;
     QString source;
@@ -68,6 +69,9 @@ struct Recordset::Impl : detail::StatementUser {
     int editMode = dbEditNone;
     std::vector<std::optional<Variant>> buffer;
     int64_t newCounter = 0;
+    int writeMode = dbEditNone;           // the last write's kind and columns, and its statement
+    std::vector<bool> writeColumns;
+    QString writeSql;
     QString filter;
     QString sort;
 };
