@@ -229,6 +229,7 @@ int Connection::run(const QString& sql, const QString& source, const std::vector
 
 void Connection::schemaChanged()
 {
+    ++schemaChanges;
     tables_.clear();
     defaults_.clear();
     finalizePool();

@@ -84,6 +84,7 @@ public:
     void removeUser(StatementUser* user);
 
     int transactionDepth = 0;
+    int schemaChanges = 0;    // counts schemaChanged()
     int recordsAffected = 0;
 
 private:

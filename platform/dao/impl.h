@@ -5,6 +5,7 @@
 #include "platform/dao/connection.h"
 #include "platform/dao/dao.h"
 #include "platform/dao/row_store.h"
+#include "platform/dao/sql_dialect.h"
 
 #include <QHash>
 
@@ -15,6 +16,16 @@ namespace dao {
 struct Database::Impl {
     std::shared_ptr<detail::Connection> conn;
     QString name;
+    // What a recordset's source became the last times it was opened, so
+    // that a set opened again and again (a look-up per line) is translated
+    // once; good until the schema changes.
+    struct OpenedSource {
+        detail::ValueMarks marked;
+        bool singleKnown = false;
+        std::optional<detail::SingleTableSelect> single;   // its table there
+    };
+    QHash<QString, OpenedSource> opened;
+    int openedSchema = 0;
 };
 
 struct FieldInfo {
