@@ -230,6 +230,7 @@ int Connection::run(const QString& sql, const QString& source, const std::vector
 void Connection::schemaChanged()
 {
     ++schemaChanges;
+    shapes.clear();
     tables_.clear();
     defaults_.clear();
     finalizePool();

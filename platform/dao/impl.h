@@ -36,6 +36,12 @@ struct FieldInfo {
     int tableColumn = -1;  // index in the updatable table's columns
 };
 
+// The fields of a statement's result, the same every time it is opened.
+struct RecordsetShape {
+    std::vector<FieldInfo> fields;
+    QHash<QString, int> byName;
+};
+
 struct Recordset::Impl : detail::StatementUser {
     Impl(std::shared_ptr<detail::Connection> c, QString source, QString sql, QString table, Params params = {});
     ~Impl() override;

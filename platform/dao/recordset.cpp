@@ -11,6 +11,8 @@ using namespace detail;
 
 namespace {
 
+constexpr qsizetype ShapeLimit = 256;
+
 QString quoteName(const QString& name)
 {
     QString n = name;
@@ -44,6 +46,13 @@ Recordset::Impl::Impl(std::shared_ptr<Connection> c, QString source_, QString sq
         throw;
     }
     firstColumn = table.isEmpty() ? 0 : 1;
+    const QString shapeKey = table + QLatin1Char('\n') + sql;
+    if (const auto known = conn->shapes.constFind(shapeKey); known != conn->shapes.constEnd()) {
+        fields = (*known)->fields;
+        byName = (*known)->byName;
+        conn->addUser(this);
+        return;
+    }
     const int count = sqlite3_column_count(stmt);
     QHash<QString, int> seen;
     for (int i = firstColumn; i < count; ++i) {
@@ -79,6 +88,9 @@ Recordset::Impl::Impl(std::shared_ptr<Connection> c, QString source_, QString sq
                 byName.insert(qualified, int(i));
         }
     }
+    if (conn->shapes.size() >= ShapeLimit)
+        conn->shapes.clear();
+    conn->shapes.insert(shapeKey, std::make_shared<const RecordsetShape>(RecordsetShape{fields, byName}));
     conn->addUser(this);
 }
 
