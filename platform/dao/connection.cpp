@@ -231,6 +231,7 @@ void Connection::schemaChanged()
 {
     ++schemaChanges;
     shapes.clear();
+    writeStatements.clear();
     tables_.clear();
     defaults_.clear();
     finalizePool();

@@ -91,6 +91,8 @@ public:
     int schemaChanges = 0;    // counts schemaChanged()
     // The fields of the recordsets opened so far, by statement.
     QHash<QString, std::shared_ptr<const RecordsetShape>> shapes;
+    // The INSERT and UPDATE statements recordsets built, by table and columns.
+    QHash<QString, QString> writeStatements;
     int recordsAffected = 0;
 
 private:

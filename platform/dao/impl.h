@@ -72,6 +72,7 @@ struct Recordset::Impl : detail::StatementUser {
     QString table;                        // the one table of an updatable set, "" otherwise
     Params params;                        // bound to the statement's "?" marks
     std::shared_ptr<const detail::TableInfo> tableInfo;
+    int tableSchema = 0;                  // the connection's schemaChanges when tableInfo was read
     sqlite3_stmt* stmt = nullptr;
     bool done = false;                    // the statement has given every row
     bool open = true;

@@ -35,6 +35,7 @@ Recordset::Impl::Impl(std::shared_ptr<Connection> c, QString source_, QString sq
 {
     if (!table.isEmpty())
         tableInfo = conn->table(table);
+    tableSchema = conn->schemaChanges;
     stmt = conn->acquire(sql, SrcDatabase);
     try {
         bindParams();
@@ -393,7 +394,24 @@ void Recordset::Update()
         return;
     }
     if (r.writeMode != r.editMode || r.writeColumns != given) {
-        r.writeSql = r.writeStatement(given);
+        QString key = t.name;
+        key += r.editMode == dbEditAdd ? QLatin1Char('+') : QLatin1Char('=');
+        // the table's columns in the order the set gives them
+        for (size_t i = 0; i < given.size(); ++i)
+            if (given[i])
+                key += QChar(char16_t(0x100 + r.fields[i].tableColumn));
+        // A set opened before the schema changed keeps its own columns.
+        const bool current = r.tableSchema == r.conn->schemaChanges;
+        auto known = current ? r.conn->writeStatements.find(key) : r.conn->writeStatements.end();
+        if (known != r.conn->writeStatements.end()) {
+            r.writeSql = *known;
+        } else {
+            r.writeSql = r.writeStatement(given);
+            if (r.conn->writeStatements.size() >= ShapeLimit)
+                r.conn->writeStatements.clear();
+            if (current)
+                r.conn->writeStatements.insert(key, r.writeSql);
+        }
         r.writeMode = r.editMode;
         r.writeColumns = std::move(given);
     }
