@@ -12,6 +12,7 @@
 #include "platform/sys/files.h"
 #include "platform/sys/paths.h"
 
+#include <QDateTime>
 #include <QSet>
 
 namespace {
@@ -75,7 +76,17 @@ int32_t AudioVendorId(const QString& name)
 
 Variant TodayValue()
 {
-    return Variant::fromDate(Today());
+    // Asking for the local date reads the time zone each time: the day is
+    // kept while the clock stays within it.
+    static QDate day;
+    static qint64 dayStart = 0, dayEnd = 0;
+    const qint64 now = QDateTime::currentMSecsSinceEpoch();
+    if (!day.isValid() || now < dayStart || now >= dayEnd) {
+        day = Today();
+        dayStart = day.startOfDay().toMSecsSinceEpoch();
+        dayEnd = day.addDays(1).startOfDay().toMSecsSinceEpoch();
+    }
+    return Variant::fromDate(day);
 }
 
 void AsOne(const std::function<void()>& change)

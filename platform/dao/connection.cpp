@@ -229,6 +229,9 @@ int Connection::run(const QString& sql, const QString& source, const std::vector
 
 void Connection::schemaChanged()
 {
+    ++schemaChanges;
+    shapes.clear();
+    writeStatements.clear();
     tables_.clear();
     defaults_.clear();
     finalizePool();

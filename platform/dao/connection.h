@@ -13,6 +13,10 @@
 struct sqlite3;
 struct sqlite3_stmt;
 
+namespace dao {
+struct RecordsetShape;
+}
+
 namespace dao::detail {
 
 // A table's columns as the engine needs them for writing rows.
@@ -84,6 +88,11 @@ public:
     void removeUser(StatementUser* user);
 
     int transactionDepth = 0;
+    int schemaChanges = 0;    // counts schemaChanged()
+    // The fields of the recordsets opened so far, by statement.
+    QHash<QString, std::shared_ptr<const RecordsetShape>> shapes;
+    // The INSERT and UPDATE statements recordsets built, by table and columns.
+    QHash<QString, QString> writeStatements;
     int recordsAffected = 0;
 
 private:

@@ -12,6 +12,8 @@ using namespace detail;
 
 namespace {
 
+constexpr qsizetype OpenedSourceLimit = 256;
+
 // The statement with its values as marks when SQLite takes it so; else as
 // written, so that any error names the statement the caller wrote.
 ValueMarks markedIfItPrepares(Connection& c, const Statement& st)
@@ -48,25 +50,41 @@ RecordsetPtr Database::OpenRecordset(const QString& source, const Params& params
     if (!c.isOpen())
         Fail(err::ObjectInvalid, SrcDatabase);
     DBEngine().setErrors({});
-    Statement st = Translate(TableSource(source).value_or(source));
-    if (st.kind != Statement::Select)
-        Fail(err::InvalidSql, SrcDatabase);
-    const ValueMarks marked = markedIfItPrepares(c, st);
-    st.sql = marked.sql;
-    const Params values = marked.values(params);
+    if (impl_->openedSchema != c.schemaChanges) {
+        impl_->opened.clear();
+        impl_->openedSchema = c.schemaChanges;
+    }
+    auto opened = impl_->opened.find(source);
+    if (opened == impl_->opened.end()) {
+        const Statement st = Translate(TableSource(source).value_or(source));
+        if (st.kind != Statement::Select)
+            Fail(err::InvalidSql, SrcDatabase);
+        Impl::OpenedSource o;
+        o.marked = markedIfItPrepares(c, st);
+        if (impl_->opened.size() >= OpenedSourceLimit)
+            impl_->opened.clear();
+        opened = impl_->opened.insert(source, o);
+    }
+    Impl::OpenedSource& o = *opened;
+    const Params values = o.marked.values(params);
     const bool wantsUpdates = !(options & dbReadOnly) && !c.readOnly() && type != dbOpenSnapshot
                               && type != dbOpenForwardOnly;
+    if (wantsUpdates && !o.singleKnown) {
+        o.single = AsSingleTableSelect(o.marked.sql);
+        if (o.single) {
+            // The rowid column only works on a real table; anything else is read-only.
+            try {
+                c.table(o.single->table);
+            } catch (const RtError&) {
+                o.single.reset();
+            }
+        }
+        o.singleKnown = true;
+    }
     std::optional<SingleTableSelect> single;
     if (wantsUpdates)
-        single = AsSingleTableSelect(st.sql);
-    if (single) {
-        // The rowid column only works on a real table; anything else is read-only.
-        try {
-            c.table(single->table);
-        } catch (const RtError&) {
-            single.reset();
-        }
-    }
+        single = o.single;
+    const QString sql = o.marked.sql;
     std::unique_ptr<Recordset::Impl> impl;
     if (single) {
         try {
@@ -76,7 +94,7 @@ RecordsetPtr Database::OpenRecordset(const QString& source, const Params& params
         }
     }
     if (!impl)
-        impl = std::make_unique<Recordset::Impl>(impl_->conn, source, st.sql, QString(), values);
+        impl = std::make_unique<Recordset::Impl>(impl_->conn, source, sql, QString(), values);
     DBEngine().setErrors({});   // a refused updatable form is no failure
     return std::make_shared<Recordset>(std::move(impl));
 }

@@ -5,6 +5,7 @@
 #include "platform/dao/connection.h"
 #include "platform/dao/dao.h"
 #include "platform/dao/row_store.h"
+#include "platform/dao/sql_dialect.h"
 
 #include <QHash>
 
@@ -15,6 +16,16 @@ namespace dao {
 struct Database::Impl {
     std::shared_ptr<detail::Connection> conn;
     QString name;
+    // What a recordset's source became the last times it was opened, so
+    // that a set opened again and again (a look-up per line) is translated
+    // once; good until the schema changes.
+    struct OpenedSource {
+        detail::ValueMarks marked;
+        bool singleKnown = false;
+        std::optional<detail::SingleTableSelect> single;   // its table there
+    };
+    QHash<QString, OpenedSource> opened;
+    int openedSchema = 0;
 };
 
 struct FieldInfo {
@@ -23,6 +34,12 @@ struct FieldInfo {
     QString column;        // source column
     detail::ColumnType type;
     int tableColumn = -1;  // index in the updatable table's columns
+};
+
+// The fields of a statement's result, the same every time it is opened.
+struct RecordsetShape {
+    std::vector<FieldInfo> fields;
+    QHash<QString, int> byName;
 };
 
 struct Recordset::Impl : detail::StatementUser {
@@ -47,6 +64,7 @@ struct Recordset::Impl : detail::StatementUser {
     void setFieldValue(int field, const Variant& value);
     int fieldIndex(const QString& name) const;
     void dropPending() { editMode = dbEditNone; buffer.clear(); }
+    QString writeStatement(const std::vector<bool>& given) const;   // the INSERT or UPDATE of the pending row
 
     std::shared_ptr<detail::Connection> conn;
     QString source;
@@ -54,6 +72,7 @@ struct Recordset::Impl : detail::StatementUser {
     QString table;                        // the one table of an updatable set, "" otherwise
     Params params;                        // bound to the statement's "?" marks
     std::shared_ptr<const detail::TableInfo> tableInfo;
+    int tableSchema = 0;                  // the connection's schemaChanges when tableInfo was read
     sqlite3_stmt* stmt = nullptr;
     bool done = false;                    // the statement has given every row
     bool open = true;
@@ -68,6 +87,9 @@ struct Recordset::Impl : detail::StatementUser {
     int editMode = dbEditNone;
     std::vector<std::optional<Variant>> buffer;
     int64_t newCounter = 0;
+    int writeMode = dbEditNone;           // the last write's kind and columns, and its statement
+    std::vector<bool> writeColumns;
+    QString writeSql;
     QString filter;
     QString sort;
 };

@@ -11,6 +11,8 @@ using namespace detail;
 
 namespace {
 
+constexpr qsizetype ShapeLimit = 256;
+
 QString quoteName(const QString& name)
 {
     QString n = name;
@@ -33,6 +35,7 @@ Recordset::Impl::Impl(std::shared_ptr<Connection> c, QString source_, QString sq
 {
     if (!table.isEmpty())
         tableInfo = conn->table(table);
+    tableSchema = conn->schemaChanges;
     stmt = conn->acquire(sql, SrcDatabase);
     try {
         bindParams();
@@ -44,6 +47,13 @@ Recordset::Impl::Impl(std::shared_ptr<Connection> c, QString source_, QString sq
         throw;
     }
     firstColumn = table.isEmpty() ? 0 : 1;
+    const QString shapeKey = table + QLatin1Char('\n') + sql;
+    if (const auto known = conn->shapes.constFind(shapeKey); known != conn->shapes.constEnd()) {
+        fields = (*known)->fields;
+        byName = (*known)->byName;
+        conn->addUser(this);
+        return;
+    }
     const int count = sqlite3_column_count(stmt);
     QHash<QString, int> seen;
     for (int i = firstColumn; i < count; ++i) {
@@ -79,6 +89,9 @@ Recordset::Impl::Impl(std::shared_ptr<Connection> c, QString source_, QString sq
                 byName.insert(qualified, int(i));
         }
     }
+    if (conn->shapes.size() >= ShapeLimit)
+        conn->shapes.clear();
+    conn->shapes.insert(shapeKey, std::make_shared<const RecordsetShape>(RecordsetShape{fields, byName}));
     conn->addUser(this);
 }
 
@@ -238,6 +251,31 @@ int Recordset::Impl::fieldIndex(const QString& name) const
     return *it;
 }
 
+QString Recordset::Impl::writeStatement(const std::vector<bool>& given) const
+{
+    const TableInfo& t = *tableInfo;
+    QStringList columns;
+    for (size_t i = 0; i < fields.size(); ++i)
+        if (given[i])
+            columns << quoteName(t.columns[size_t(fields[i].tableColumn)].name);
+    if (editMode == dbEditAdd) {
+        if (t.counterColumn >= 0)
+            columns.prepend(quoteName(t.columns[size_t(t.counterColumn)].name));
+        QStringList marks;
+        for (qsizetype i = 0; i < columns.size(); ++i)
+            marks << QStringLiteral("?%1").arg(i + 1);
+        return columns.isEmpty() ? QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(quoteName(t.name))
+                                 : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                                       .arg(quoteName(t.name), columns.join(QLatin1Char(',')), marks.join(QLatin1Char(',')));
+    }
+    QStringList sets;
+    for (qsizetype i = 0; i < columns.size(); ++i)
+        sets << QStringLiteral("%1 = ?%2").arg(columns[i]).arg(i + 1);
+    return QStringLiteral("UPDATE %1 SET %2 WHERE rowid = ?%3")
+        .arg(quoteName(t.name), sets.join(QLatin1Char(',')))
+        .arg(columns.size() + 1);
+}
+
 // ---- Recordset -------------------------------------------------------------
 
 Recordset::Recordset(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
@@ -339,38 +377,45 @@ void Recordset::Update()
     if (r.editMode == dbEditNone)
         Fail(err::UpdateWithoutEdit, SrcRecordset);
     const TableInfo& t = *r.tableInfo;
-    QStringList columns;
+    // The statement depends only on which columns are given: a set that
+    // writes row after row the same way builds it once.
+    std::vector<bool> given(r.fields.size());
     std::vector<Variant> values;
     for (size_t i = 0; i < r.fields.size(); ++i) {
         if (r.buffer[i] && r.fields[i].tableColumn >= 0) {
-            columns << quoteName(t.columns[size_t(r.fields[i].tableColumn)].name);
+            given[i] = true;
             values.push_back(*r.buffer[i]);
         }
     }
-    QString sql;
-    if (r.editMode == dbEditAdd) {
-        if (t.counterColumn >= 0) {
-            columns.prepend(quoteName(t.columns[size_t(t.counterColumn)].name));
-            values.insert(values.begin(), Variant(int64_t(r.newCounter)));
-        }
-        QStringList marks;
-        for (size_t i = 0; i < values.size(); ++i)
-            marks << QStringLiteral("?%1").arg(i + 1);
-        sql = columns.isEmpty() ? QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(quoteName(t.name))
-                                : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                                      .arg(quoteName(t.name), columns.join(QLatin1Char(',')), marks.join(QLatin1Char(',')));
-    } else {
-        if (columns.isEmpty()) {
-            r.dropPending();
-            return;
-        }
-        QStringList sets;
-        for (qsizetype i = 0; i < columns.size(); ++i)
-            sets << QStringLiteral("%1 = ?%2").arg(columns[i]).arg(i + 1);
-        sql = QStringLiteral("UPDATE %1 SET %2 WHERE rowid = ?%3")
-                  .arg(quoteName(t.name), sets.join(QLatin1Char(',')))
-                  .arg(values.size() + 1);
+    if (r.editMode == dbEditAdd && t.counterColumn >= 0)
+        values.insert(values.begin(), Variant(int64_t(r.newCounter)));
+    if (r.editMode == dbEditInProgress && values.empty()) {
+        r.dropPending();
+        return;
     }
+    if (r.writeMode != r.editMode || r.writeColumns != given) {
+        QString key = t.name;
+        key += r.editMode == dbEditAdd ? QLatin1Char('+') : QLatin1Char('=');
+        // the table's columns in the order the set gives them
+        for (size_t i = 0; i < given.size(); ++i)
+            if (given[i])
+                key += QChar(char16_t(0x100 + r.fields[i].tableColumn));
+        // A set opened before the schema changed keeps its own columns.
+        const bool current = r.tableSchema == r.conn->schemaChanges;
+        auto known = current ? r.conn->writeStatements.find(key) : r.conn->writeStatements.end();
+        if (known != r.conn->writeStatements.end()) {
+            r.writeSql = *known;
+        } else {
+            r.writeSql = r.writeStatement(given);
+            if (r.conn->writeStatements.size() >= ShapeLimit)
+                r.conn->writeStatements.clear();
+            if (current)
+                r.conn->writeStatements.insert(key, r.writeSql);
+        }
+        r.writeMode = r.editMode;
+        r.writeColumns = std::move(given);
+    }
+    const QString& sql = r.writeSql;
     sqlite3_stmt* stmt = r.conn->acquire(sql, SrcRecordset);
     for (size_t i = 0; i < values.size(); ++i)
         BindValue(stmt, int(i) + 1, values[i]);

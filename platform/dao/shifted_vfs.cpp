@@ -12,6 +12,7 @@ namespace dao::detail {
 namespace {
 
 constexpr char VfsName[] = "corvale-shifted";
+constexpr int StatementJournalInMemory = 4 * 1024 * 1024;
 
 struct ShiftedFile {
     sqlite3_file base;      // our methods
@@ -136,6 +137,10 @@ const char* ShiftedVfsName()
 {
     static std::once_flag once;
     std::call_once(once, [] {
+        // A savepoint's copies of the pages it changes stay in memory up to
+        // this size instead of going to a temporary file (an import keeps
+        // one savepoint per line). Only possible before SQLite starts.
+        sqlite3_config(SQLITE_CONFIG_STMTJRNL_SPILL, StatementJournalInMemory);
         sqlite3_initialize();
         innerVfs = sqlite3_vfs_find(nullptr);
         std::memset(&shiftedVfs, 0, sizeof shiftedVfs);
@@ -160,5 +165,10 @@ const char* ShiftedVfsName()
     });
     return VfsName;
 }
+
+namespace {
+// Registered as the program loads, before anything else can start SQLite.
+const char* const kRegisteredAtLoad = ShiftedVfsName();
+} // namespace
 
 } // namespace dao::detail
