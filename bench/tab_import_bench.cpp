@@ -5,6 +5,7 @@
 // and the same indexes (a copy of the same catalogue).
 
 #include "bench_ratios.h"
+#include "tests/support/file_dialog_answer.h"
 #include "catalog_generator.h"
 
 #include "core/catalog_db.h"
@@ -127,21 +128,7 @@ QString TabFile()
 // Picks the path in the import's open dialog as soon as it shows.
 void PickWhenAsked(QObject* owner, const QString& path)
 {
-    auto* poll = new QTimer(owner);
-    poll->setInterval(1);
-    QObject::connect(poll, &QTimer::timeout, [poll, path] {
-        auto* d = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-        if (!d || !d->isVisible())
-            return;
-        poll->stop();
-        poll->deleteLater();
-        for (QAbstractItemView* view : d->findChildren<QAbstractItemView*>())
-            if (view->selectionModel())
-                view->clearSelection();
-        d->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->setText(path);
-        static_cast<QDialog*>(d)->accept();
-    });
-    poll->start();
+    AnswerFileDialogWhenShown(owner, path, 1);
 }
 
 void BM_TabImport(benchmark::State& state)

@@ -19,6 +19,7 @@
 #include "platform/runtime/dialogs.h"
 #include "platform/runtime/events.h"
 #include "platform/win/single_instance.h"
+#include "tests/support/file_dialog_answer.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -100,21 +101,7 @@ void listTitles()
 // Picks the file in the import window's open dialog as soon as it shows.
 void pickFileWhenAsked(const QString& path)
 {
-    auto* poll = new QTimer(qApp);
-    poll->setInterval(5);
-    QObject::connect(poll, &QTimer::timeout, [poll, path] {
-        auto* d = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-        if (!d || !d->isVisible())
-            return;
-        poll->stop();
-        poll->deleteLater();
-        for (QAbstractItemView* view : d->findChildren<QAbstractItemView*>())
-            if (view->selectionModel())
-                view->clearSelection();
-        d->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->setText(path);
-        static_cast<QDialog*>(d)->accept();
-    });
-    poll->start();
+    AnswerFileDialogWhenShown(qApp, path);
 }
 
 int run(const QStringList& args)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "support/file_dialog_answer.h"
+
 // The export window over the started program: the file dialogs answered from
 // a timer, the shell's launcher replaced so no page is ever opened, and the
 // catalogue's sample collection plus the titles the writers' edge cases need.
@@ -93,15 +95,7 @@ protected:
                 poll->stop();
                 poll->deleteLater();
             }
-            if (name.isEmpty()) {
-                d->reject();
-                return;
-            }
-            for (QAbstractItemView* view : d->findChildren<QAbstractItemView*>())
-                if (view->selectionModel())
-                    view->clearSelection();
-            d->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->setText(name);
-            static_cast<QDialog*>(d)->accept();
+            AnswerFileDialog(d, name);
         });
         poll->start();
     }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "support/file_dialog_answer.h"
+
 // The program started over a small collection, with the import window at
 // hand: a folder for source files, the Windows directory, the registry and
 // helpers that read the catalogue back.
@@ -62,25 +64,7 @@ protected:
     // an empty path cancels it.
     void pickFileWhenAsked(const QString& path)
     {
-        auto* poll = new QTimer(guard.get());
-        poll->setInterval(5);
-        QObject::connect(poll, &QTimer::timeout, [poll, path] {
-            auto* d = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-            if (!d || !d->isVisible())
-                return;
-            poll->stop();
-            poll->deleteLater();
-            if (path.isEmpty()) {
-                d->reject();
-                return;
-            }
-            for (QAbstractItemView* view : d->findChildren<QAbstractItemView*>())
-                if (view->selectionModel())
-                    view->clearSelection();
-            d->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->setText(path);
-            static_cast<QDialog*>(d)->accept();
-        });
-        poll->start();
+        AnswerFileDialogWhenShown(guard.get(), path);
         // never wait on a dialog a test failed to close
         QTimer::singleShot(20000, guard.get(), [] {
             if (auto* d = qobject_cast<QFileDialog*>(QApplication::activeModalWidget()))

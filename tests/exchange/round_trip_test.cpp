@@ -167,18 +167,7 @@ protected:
         w.cmbDefSpecific.SetText("Classic Rock");
         w.Check2(2).SetValue(vbUnchecked);
         if (!tabFile.isEmpty()) {
-            auto* poll = new QTimer(guardImport.get());
-            poll->setInterval(5);
-            QObject::connect(poll, &QTimer::timeout, [poll, tabFile] {
-                auto* d = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-                if (!d || !d->isVisible())
-                    return;
-                poll->stop();
-                poll->deleteLater();
-                d->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->setText(tabFile);
-                static_cast<QDialog*>(d)->accept();
-            });
-            poll->start();
+            AnswerFileDialogWhenShown(guardImport.get(), tabFile);
         }
         w.cmdOK_Click();
         ASSERT_FALSE(Forms::IsLoaded<frmImport>());
