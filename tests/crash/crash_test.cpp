@@ -227,6 +227,29 @@ protected:
         return path;
     }
 
+    // Kills the driver running command again and again; after each kill every
+    // title whose save had returned must be there. Gives the titles saved.
+    std::set<QString> killAndCheckSaves(const QString& command, int windowMs)
+    {
+        makeCollection(catalog());
+        std::set<QString> added;
+        for (int round = 0; round < killsPerScenario(); ++round) {
+            const QStringList lines = runAndKill({command, QString::number(round)}, windowMs, false);
+            for (const QString& name : successes(lines))
+                added.insert(name);
+            const auto titles = checkRun(QStringLiteral("round %1, seed %2: %3").arg(round).arg(seed).arg(lines.last()));
+            std::set<QString> present;
+            for (const auto& [id, t] : titles)
+                present.insert(t.value(0));
+            for (const QString& name : added)
+                EXPECT_TRUE(present.count(name)) << "lost " << name.toStdString() << " (round " << round << ")";
+            expectBaseTitles(titles, true);
+            if (HasFailure())
+                break;
+        }
+        return added;
+    }
+
     TempFolder app;
     TempFolder home;
     QProcessEnvironment env;
@@ -236,23 +259,7 @@ protected:
 
 TEST_F(CrashTest, KilledWhileAddingTitles)
 {
-    makeCollection(catalog());
-    std::set<QString> added;
-    for (int round = 0; round < killsPerScenario(); ++round) {
-        const QStringList lines = runAndKill({QStringLiteral("add"), QString::number(round)}, 2500, false);
-        for (const QString& name : successes(lines))
-            added.insert(name);
-        const auto titles = checkRun(QStringLiteral("round %1, seed %2: %3").arg(round).arg(seed).arg(lines.last()));
-        std::set<QString> present;
-        for (const auto& [id, t] : titles)
-            present.insert(t.value(0));
-        for (const QString& name : added)
-            EXPECT_TRUE(present.count(name)) << "lost " << name.toStdString() << " (round " << round << ")";
-        expectBaseTitles(titles, true);
-        if (HasFailure())
-            break;
-    }
-    EXPECT_FALSE(added.empty());
+    EXPECT_FALSE(killAndCheckSaves(QStringLiteral("add"), 2500).empty());
 }
 
 TEST_F(CrashTest, KilledWhileSavingTitles)
@@ -315,22 +322,7 @@ TEST_F(CrashTest, KilledDuringATabImport)
 
 TEST_F(CrashTest, KilledDuringCompactions)
 {
-    makeCollection(catalog());
-    std::set<QString> added;
-    for (int round = 0; round < killsPerScenario(); ++round) {
-        const QStringList lines = runAndKill({QStringLiteral("compact"), QString::number(round)}, 3000, false);
-        for (const QString& name : successes(lines))
-            added.insert(name);
-        const auto titles = checkRun(QStringLiteral("round %1, seed %2: %3").arg(round).arg(seed).arg(lines.last()));
-        std::set<QString> present;
-        for (const auto& [id, t] : titles)
-            present.insert(t.value(0));
-        for (const QString& name : added)
-            EXPECT_TRUE(present.count(name)) << "lost " << name.toStdString() << " (round " << round << ")";
-        expectBaseTitles(titles, true);
-        if (HasFailure())
-            break;
-    }
+    killAndCheckSaves(QStringLiteral("compact"), 3000);
 }
 
 // A catalogue whose label column is too short is widened at start-up; a
