@@ -122,23 +122,45 @@ void PrepareCatalogFile()
     }
 }
 
+namespace {
+
+// A catalogue that did not open keeps what it had; a damaged one is named.
+[[noreturn]] void catalogDidNotOpen(const RtError& e)
+{
+    ResumeNext([] { RestoreCatalogRunMark(gDatabasePath, runMarkAtStart); });
+    if (e.number() != dao::err::CorruptDatabase)
+        throw;
+    if (signatureAtStart == QByteArray("Standard Jet DF"))
+        ResumeNext([] { SetJetSignature(gDatabasePath, SignatureAtRest); });
+    raiseOwn(ErrCatalogDamaged, QStringLiteral("The database ") + gDatabasePath
+                                    + QStringLiteral(" is damaged. Corvale has left it as it is; please restore "
+                                                     "it from a backup copy."));
+}
+
+} // namespace
+
 void OpenCatalog()
 {
     gDatabasePassword = settings::DatabasePassword();
     try {
-        OpenMainDatabase();
+        OpenMainDatabase(dao::PageCheck::WhileReading);
     } catch (const RtError& e) {
-        // A file that did not open keeps what it had.
-        ResumeNext([] { RestoreCatalogRunMark(gDatabasePath, runMarkAtStart); });
-        if (e.number() != dao::err::CorruptDatabase)
-            throw;
-        if (signatureAtStart == QByteArray("Standard Jet DF"))
-            ResumeNext([] { SetJetSignature(gDatabasePath, SignatureAtRest); });
-        raiseOwn(ErrCatalogDamaged, QStringLiteral("The database ") + gDatabasePath
-                                        + QStringLiteral(" is damaged. Corvale has left it as it is; please restore "
-                                                         "it from a backup copy."));
+        catalogDidNotOpen(e);
     }
     FinishLabelWidening();
+}
+
+void AwaitCatalogCheck()
+{
+    if (!gDatabase)
+        return;
+    try {
+        gDatabase->AwaitPageCheck();
+    } catch (const RtError& e) {
+        gTitles.reset();
+        gDatabase.reset();
+        catalogDidNotOpen(e);
+    }
 }
 
 void SetJetSignature(const QString& path, int32_t mode)
@@ -155,9 +177,10 @@ void SetJetSignature(const QString& path, int32_t mode)
         WriteBytes(path, 4, wanted);
 }
 
-void OpenMainDatabase()
+void OpenMainDatabase(dao::PageCheck check)
 {
-    gDatabase = dao::DBEngine().OpenDatabase(gDatabasePath, true, false, QStringLiteral(";pwd=") + gDatabasePassword);
+    gDatabase =
+        dao::DBEngine().OpenDatabase(gDatabasePath, true, false, QStringLiteral(";pwd=") + gDatabasePassword, check);
     catalog::EnsureIndexes(*gDatabase);
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/dao/dao.h"
+
 #include <QString>
 
 #include <cstdint>
@@ -39,8 +41,14 @@ void PrepareCatalogFile();
 
 // Start-up's open step: gDatabasePassword from the setting, then
 // OpenMainDatabase, then the end of a label widening left half done. A
-// damaged catalogue raises 1314 and keeps the signature it had.
+// damaged catalogue raises 1314 and keeps the signature it had. The pages
+// are checked while start-up reads on: AwaitCatalogCheck gives the verdict.
 void OpenCatalog();
+
+// The end of start-up's check of the catalogue's pages: a damaged one raises
+// 1314 as OpenCatalog does (gDatabase is let go), one SQLite cannot read its
+// open error; nothing when the pages are sound or no check ran.
+void AwaitCatalogCheck();
 
 // Finishes a widening of the label column that stopped after its third or
 // fifth step; a failure leaves templabel and is raised.
@@ -53,7 +61,7 @@ void FinishLabelWidening();
 void SetJetSignature(const QString& path, int32_t mode);
 
 // Opens gDatabasePath exclusively, read-write, with gDatabasePassword into gDatabase.
-void OpenMainDatabase();
+void OpenMainDatabase(dao::PageCheck check = dao::PageCheck::AtOpen);
 
 // Fills the eight column-size variables from the open catalogue.
 void ReadFieldSizes();

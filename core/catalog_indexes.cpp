@@ -3,6 +3,7 @@
 #include "platform/dao/dao.h"
 
 #include <QString>
+#include <QStringList>
 
 namespace catalog {
 
@@ -31,8 +32,20 @@ void EnsureIndexes(dao::Database& db)
 {
     if (!db.Updatable())
         return;
-    for (const char* const* s = kIndexes; *s; ++s)
-        db.Execute(QString::fromLatin1(*s));
+    // Only what is missing is made: a catalogue that has them all is not
+    // written to at all.
+    QStringList present;
+    dao::RecordsetPtr rs = db.OpenRecordset(QStringLiteral("select name from sqlite_master where type = 'index'"),
+                                            dao::dbOpenSnapshot);
+    for (; !rs->Eof(); rs->MoveNext())
+        present << rs->Fields(0).Value().toString();
+    rs->Close();
+    for (const char* const* s = kIndexes; *s; ++s) {
+        const QString statement = QString::fromLatin1(*s);
+        const QString name = statement.section(QLatin1Char(' '), 5, 5);
+        if (!present.contains(name, Qt::CaseInsensitive))
+            db.Execute(statement);
+    }
 }
 
 } // namespace catalog

@@ -154,12 +154,20 @@ void frmMain::Form_Load()
         else if (TV1.Nodes().Count() >= 1)
             TV1_NodeClick(TV1.Nodes()(1));
 
+        AwaitCatalogCheck();
         Show();
         ShowStartupStatus(QStringLiteral("Brings you only the best"));
         if (Forms::IsLoaded<frmSplash>())
             Forms::Get<frmSplash>().Timer1.SetEnabled(true);
     } catch (const RtError& e) {
-        OpenPhaseFailed(e.description());
+        // A read that failed on damaged pages is named as the damage.
+        QString description = e.description();
+        try {
+            AwaitCatalogCheck();
+        } catch (const RtError& checked) {
+            description = checked.description();
+        }
+        OpenPhaseFailed(description);
     }
 }
 

@@ -1,5 +1,6 @@
 #include "core/views.h"
 
+#include "core/catalog_db.h"
 #include "core/main_window.h"
 #include "core/search_dialog.h"
 #include "core/shared_state.h"
@@ -306,8 +307,12 @@ void FillTitleList(int32_t lSelectId)
     g_filler.previousKey = currentKey;
     if (lSelectId != -1)
         SelectTitleItem(lSelectId);
-    if (!refusal.isEmpty())
+    if (!refusal.isEmpty()) {
+        // At start-up a read refused on damaged pages is the damage, named
+        // once by the open's own ending.
+        AwaitCatalogCheck();
         MsgBox(refusal, vbCritical);
+    }
 }
 
 void RefreshViews()

@@ -2,10 +2,13 @@
 
 #include "platform/dao/dao.h"
 #include "platform/dao/fail.h"
+#include "platform/dao/file_header.h"
 #include "platform/dao/shifted_vfs.h"
 #include "platform/dao/text_rules.h"
 
 #include <sqlite3.h>
+
+#include <QFileInfo>
 
 #include <unistd.h>
 
@@ -22,6 +25,57 @@ QString columnText(sqlite3_stmt* stmt, int i)
 {
     const char* p = reinterpret_cast<const char*>(sqlite3_column_text(stmt, i));
     return p ? QString::fromUtf8(p, sqlite3_column_bytes(stmt, i)) : QString();
+}
+
+// SQLite's check of every page: its result code (SQLITE_ROW when it gave a
+// verdict) and whether the pages are sound.
+int checkPages(sqlite3* db, bool* sound)
+{
+    sqlite3_stmt* stmt = nullptr;
+    int rc = sqlite3_prepare_v2(db, "PRAGMA quick_check(1)", -1, &stmt, nullptr);
+    if (rc == SQLITE_OK)
+        rc = sqlite3_step(stmt);
+    *sound = rc == SQLITE_ROW && columnText(stmt, 0) == QLatin1String("ok");
+    sqlite3_finalize(stmt);
+    return rc == SQLITE_ROW || !db ? rc : sqlite3_extended_errcode(db);
+}
+
+// The same on a read-only connection of its own, beside the one that reads.
+int checkPagesApart(const QByteArray& path, bool* sound)
+{
+    sqlite3* db = nullptr;
+    int rc = sqlite3_open_v2(path.constData(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, ShiftedVfsName());
+    *sound = false;
+    if (rc == SQLITE_OK) {
+        sqlite3_extended_result_codes(db, 1);
+        RegisterTextRules(db);
+        rc = checkPages(db, sound);
+    } else if (db) {
+        rc = sqlite3_extended_errcode(db);
+    }
+    sqlite3_close(db);
+    return rc;
+}
+
+// A file at rest: no log beside it that the first read would have to apply,
+// and a rollback journal named in its header.
+bool atRest(const QString& path, int fd)
+{
+    if (QFileInfo::exists(path + QStringLiteral("-wal")) || QFileInfo::exists(path + QStringLiteral("-journal")))
+        return false;
+    unsigned char versions[2] = {0, 0};
+    return ::pread(fd, versions, 2, HeaderSize + 18) == 2 && versions[0] == 1 && versions[1] == 1;
+}
+
+// Whether a statement writes, or opens a transaction that may.
+bool mayWrite(sqlite3_stmt* stmt)
+{
+    if (!sqlite3_stmt_readonly(stmt))
+        return true;
+    const char* sql = sqlite3_sql(stmt);
+    while (sql && std::isspace(static_cast<unsigned char>(*sql)))
+        ++sql;
+    return sql && (sqlite3_strnicmp(sql, "BEGIN", 5) == 0 || sqlite3_strnicmp(sql, "SAVEPOINT", 9) == 0);
 }
 
 QString quoteName(const QString& name)
@@ -69,21 +123,27 @@ Connection::Connection(const QString& path, int lockedFd, const Options& options
         run(QStringLiteral("PRAGMA threads = 4"), SrcEngine);
         if (options.exclusive) {
             run(QStringLiteral("PRAGMA locking_mode = EXCLUSIVE"), SrcEngine);
-            // SQLite's own verdict on the pages, a log left by a crash
-            // applied, before anything is written to the file.
-            damaged = !pagesAreSound();
+            if (options.checkWhileReading && !options.readOnly && atRest(path, lockFd_)) {
+                // Reads meanwhile share the file with the check; the first
+                // write waits for its verdict.
+                checker_ = std::thread([this, name] { checkCode_ = checkPagesApart(name, &checkSound_); });
+            } else {
+                // SQLite's own verdict on the pages, a log left by a crash
+                // applied, before anything is written to the file.
+                bool sound = false;
+                const int rc = checkPages(db_, &sound);
+                // A file SQLite cannot read at all is refused as before, by its error.
+                if (rc != SQLITE_ROW)
+                    FailSqlite(db_, rc, SrcEngine);
+                damaged = !sound;
+            }
         }
         if (!options.exclusive) {
             sqlite3_busy_timeout(db_, 2000);
         } else if (!damaged) {
-            if (!options.readOnly && options.fastWrites)
-                run(QStringLiteral("PRAGMA journal_mode = WAL"), SrcEngine);
             run(QStringLiteral("PRAGMA synchronous = NORMAL"), SrcEngine);
-            // Take the lock now, so that a second opener is refused at once.
-            if (!options.readOnly) {
-                run(QStringLiteral("BEGIN EXCLUSIVE"), SrcEngine);
-                run(QStringLiteral("COMMIT"), SrcEngine);
-            }
+            if (!checker_.joinable())
+                takeFile();
         }
         // Reading the schema proves the file is a database at all.
         if (!damaged)
@@ -105,20 +165,55 @@ Connection::Connection(const QString& path, int lockedFd, const Options& options
     }
 }
 
-bool Connection::pagesAreSound()
+void Connection::takeFile()
 {
-    sqlite3_stmt* stmt = nullptr;
-    int rc = sqlite3_prepare_v2(db_, "PRAGMA quick_check(1)", -1, &stmt, nullptr);
-    if (rc == SQLITE_OK)
-        rc = sqlite3_step(stmt);
-    QString verdict;
-    if (rc == SQLITE_ROW)
-        verdict = columnText(stmt, 0);
-    sqlite3_finalize(stmt);
-    // A file SQLite cannot read at all is refused as before, by its error.
-    if (rc != SQLITE_ROW)
-        FailSqlite(db_, rc, SrcEngine);
-    return verdict == QLatin1String("ok");
+    if (!options_.readOnly && options_.fastWrites)
+        run(QStringLiteral("PRAGMA journal_mode = WAL"), SrcEngine);
+    // Take the lock now, so that a second opener is refused at once.
+    if (!options_.readOnly) {
+        run(QStringLiteral("BEGIN EXCLUSIVE"), SrcEngine);
+        run(QStringLiteral("COMMIT"), SrcEngine);
+    }
+}
+
+void Connection::awaitPageCheck()
+{
+    if (checker_.joinable()) {
+        checker_.join();
+        if (checkCode_ == SQLITE_ROW && checkSound_ && db_) {
+            // Statements still reading would hold the file in its old mode.
+            finishReaders();
+            try {
+                takeFile();
+            } catch (const RtError& e) {
+                if (e.number() == err::CouldNotUpdateLocked)
+                    Fail(err::FileInUse, SrcEngine, path_);
+                throw;
+            }
+            return;
+        }
+    }
+    if (checkCode_ != 0 && !(checkCode_ == SQLITE_ROW && checkSound_))
+        failPageCheck();
+}
+
+void Connection::failPageCheck()
+{
+    if (db_) {
+        // Nothing was written; nothing is on closing either.
+        sqlite3_db_config(db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+        options_.fastWrites = false;
+        close();
+    }
+    if (checkCode_ == SQLITE_ROW)
+        Fail(err::CorruptDatabase, SrcEngine, path_);
+    try {
+        FailSqlite(nullptr, checkCode_, SrcEngine, {}, path_);
+    } catch (const RtError& e) {
+        if (e.number() == err::CorruptDatabase || e.number() == err::ReservedError || e.number() == err::DiskError)
+            Fail(err::UnrecognizedFormat, SrcEngine, path_);
+        throw;
+    }
 }
 
 Connection::~Connection()
@@ -128,6 +223,11 @@ Connection::~Connection()
 
 void Connection::close()
 {
+    if (checker_.joinable()) {
+        // The file was never taken: nothing to hand back.
+        checker_.join();
+        options_.fastWrites = false;
+    }
     if (!db_) {
         if (lockFd_ >= 0)
             ::close(lockFd_);
@@ -153,6 +253,17 @@ void Connection::close()
 }
 
 sqlite3_stmt* Connection::acquire(const QString& sql, const QString& source)
+{
+    sqlite3_stmt* stmt = prepared(sql, source);
+    if (checker_.joinable() && mayWrite(stmt)) {
+        release(stmt);
+        awaitPageCheck();
+        stmt = prepared(sql, source);
+    }
+    return stmt;
+}
+
+sqlite3_stmt* Connection::prepared(const QString& sql, const QString& source)
 {
     if (!db_)
         Fail(err::ObjectInvalid, source);

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <thread>
 #include <unordered_map>
 #include <vector>
 
@@ -52,6 +53,10 @@ public:
         bool readOnly = false;
         bool create = false;
         bool fastWrites = true;   // WAL for exclusive read-write opens
+        // An exclusive read-write open of a file without a log may check its
+        // pages on a second connection while this one reads; the check ends
+        // before the first write (or awaitPageCheck).
+        bool checkWhileReading = false;
     };
     // Opens the file (its header already checked by the caller, who hands
     // over the locked descriptor).
@@ -65,6 +70,11 @@ public:
     const QString& path() const { return path_; }
     bool readOnly() const { return options_.readOnly; }
     void close();
+    // Waits for a page check begun at open and raises its verdict (3049
+    // damaged, 3343 unreadable; the connection is closed then). Every later
+    // call raises the same again; nothing when the pages are sound.
+    void awaitPageCheck();
+    bool pageCheckPending() const { return checker_.joinable(); }
 
     // Prepared statements are kept for reuse; release puts one back.
     sqlite3_stmt* acquire(const QString& sql, const QString& source);
@@ -96,7 +106,11 @@ public:
     int recordsAffected = 0;
 
 private:
-    bool pagesAreSound();
+    // The start of an exclusive open once the pages are known to be sound.
+    void takeFile();
+    // A statement from the pool, or prepared.
+    sqlite3_stmt* prepared(const QString& sql, const QString& source);
+    [[noreturn]] void failPageCheck();
     void finalizePool();
 
     sqlite3* db_ = nullptr;
@@ -108,6 +122,9 @@ private:
     QHash<QString, QHash<int, Variant>> defaults_;               // by lower-case table name
     QHash<QString, int64_t> issuedCounters_;                    // by lower-case table name
     std::vector<StatementUser*> users_;
+    std::thread checker_;
+    int checkCode_ = 0;             // SQLite's result of the check, 0 while none ran
+    bool checkSound_ = true;
 };
 
 } // namespace dao::detail

@@ -67,6 +67,11 @@ struct EngineError {
     QString Source;
 };
 
+// When an exclusive read-write open checks the file's pages: before it
+// returns, or beside the reads that follow it (a file at rest only), the
+// verdict awaited before the first write or by Database::AwaitPageCheck.
+enum class PageCheck { AtOpen, WhileReading };
+
 class Engine {
 public:
     // Opens a database file. exclusive: no other program or connection may
@@ -75,7 +80,7 @@ public:
     // 3045 in use, 3343 not a database of this format (or "Standard Jet DF"
     // at rest), 3031 wrong password, 3051 no permission.
     DatabasePtr OpenDatabase(const QString& name, bool exclusive = false, bool readOnly = false,
-                             const QString& connect = {});
+                             const QString& connect = {}, PageCheck check = PageCheck::AtOpen);
 
     // Makes a new empty database file; locale: a locale text with an optional
     // ";pwd=<password>" that protects the file. 3204 when the file exists.
@@ -132,6 +137,10 @@ public:
 
     QString Name() const;   // the file's path as passed to OpenDatabase
     bool Updatable() const;
+    // The verdict of a page check still running from the open: 3049 when
+    // the pages are damaged, 3343 when SQLite cannot read them (the database
+    // is closed then, the file left as it was); again at every later call.
+    void AwaitPageCheck();
 
     struct Impl;
     Impl& impl() { return *impl_; }

@@ -24,6 +24,8 @@ ValueMarks markedIfItPrepares(Connection& c, const Statement& st)
     try {
         c.release(c.acquire(marked.sql, SrcDatabase));   // kept for the use that follows
     } catch (const RtError&) {
+        if (!c.isOpen())
+            throw;   // the file was refused meanwhile (damaged pages)
         DBEngine().setErrors({});
         return ValueMarks{st.sql, {}};
     }
@@ -182,6 +184,12 @@ void Database::Close()
 {
     if (impl_ && impl_->conn)
         impl_->conn->close();
+}
+
+void Database::AwaitPageCheck()
+{
+    if (impl_ && impl_->conn)
+        impl_->conn->awaitPageCheck();
 }
 
 bool Database::IsOpen() const

@@ -135,13 +135,15 @@ Engine& DBEngine()
     return engine;
 }
 
-DatabasePtr Engine::OpenDatabase(const QString& name, bool exclusive, bool readOnly, const QString& connect)
+DatabasePtr Engine::OpenDatabase(const QString& name, bool exclusive, bool readOnly, const QString& connect,
+                                 PageCheck check)
 {
     errors_.clear();
     const int fd = openChecked(name, exclusive, readOnly, PasswordOf(connect));
     Connection::Options options;
     options.exclusive = exclusive;
     options.readOnly = readOnly;
+    options.checkWhileReading = check == PageCheck::WhileReading;
     return makeDatabase(name, fd, options);
 }
 

@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <functional>
 #include <random>
 #include <vector>
 
@@ -191,4 +192,88 @@ TEST(CrashSafety, DamagedPagesAreRefusedAsDamagedAndLeftAlone)
         EXPECT_EQ(fileBytes(t.path), damaged);
         EXPECT_FALSE(QFileInfo::exists(t.path + QStringLiteral("-wal")));
     }
+}
+
+// The pages checked beside the reads that follow the open: the first write
+// waits for the verdict. Damaged pages refuse that write and every later wait
+// as damaged, with nothing written; sound ones let it go in and the file is
+// held as after any exclusive open.
+TEST(CrashSafety, APageCheckBesideTheReadsHoldsTheFirstWrite)
+{
+    struct Write {
+        const char* what;
+        std::function<void(dao::Database&)> step;
+    };
+    const Write writes[] = {
+        {"a statement", [](dao::Database& db) { db.Execute(QStringLiteral("UPDATE item SET qty = 7 WHERE id = 1")); }},
+        {"a transaction",
+         [](dao::Database& db) {
+             db.BeginTrans();
+             db.Execute(QStringLiteral("INSERT INTO item (name, qty) VALUES ('more', 1)"));
+             db.CommitTrans();
+         }},
+        {"a new row through a recordset",
+         [](dao::Database& db) {
+             dao::RecordsetPtr rs = db.OpenRecordset(QStringLiteral("item"));
+             rs->AddNew();
+             rs->Fields(QStringLiteral("name")) = Variant(QStringLiteral("added"));
+             rs->Update();
+         }},
+    };
+    const auto damage = [](const QString& path) {
+        std::mt19937 random(11);
+        QByteArray noise(4 * 4096, '\0');
+        for (char& b : noise)
+            b = char(random());
+        writeAt(path, 4096 + 19 * 4096, noise);
+    };
+    for (const Write& w : writes) {
+        SCOPED_TRACE(w.what);
+        {
+            TestDb t;
+            t.addItems(3000);
+            t.db->Close();
+            t.db.reset();
+            damage(t.path);
+            const QByteArray damaged = fileBytes(t.path);
+            dao::DatabasePtr db =
+                dao::DBEngine().OpenDatabase(t.path, true, false, t.connect(), dao::PageCheck::WhileReading);
+            EXPECT_EQ(EngineErrorOf([&] { w.step(*db); }), dao::err::CorruptDatabase);
+            EXPECT_FALSE(db->IsOpen());
+            EXPECT_EQ(EngineErrorOf([&] { db->AwaitPageCheck(); }), dao::err::CorruptDatabase);
+            db.reset();
+            EXPECT_EQ(fileBytes(t.path), damaged);
+            EXPECT_FALSE(QFileInfo::exists(t.path + QStringLiteral("-wal")));
+        }
+        {
+            TestDb t;
+            t.addItems(30);
+            t.db->Close();
+            t.db.reset();
+            dao::DatabasePtr db =
+                dao::DBEngine().OpenDatabase(t.path, true, false, t.connect(), dao::PageCheck::WhileReading);
+            EXPECT_EQ(CountItems(*db), 30);
+            EXPECT_EQ(EngineErrorOf([&] { w.step(*db); }), 0);
+            EXPECT_EQ(EngineErrorOf([&] { db->AwaitPageCheck(); }), 0);
+            EXPECT_TRUE(QFileInfo::exists(t.path + QStringLiteral("-wal")));
+            EXPECT_EQ(EngineErrorOf([&] { dao::DBEngine().OpenDatabase(t.path, true, false, t.connect()); }),
+                      dao::err::FileInUse);
+            db->Close();
+            EXPECT_EQ(IntegrityCheck(t.path), QStringLiteral("ok"));
+        }
+    }
+    // A log beside the file is applied by the first read: the check runs at
+    // the open, before it returns.
+    TestDb t;
+    t.addItems(3000);
+    t.db->Close();
+    t.db.reset();
+    damage(t.path);
+    QFile log(t.path + QStringLiteral("-journal"));
+    ASSERT_TRUE(log.open(QIODevice::WriteOnly));
+    log.close();
+    EXPECT_EQ(EngineErrorOf([&] {
+                  dao::DBEngine().OpenDatabase(t.path, true, false, t.connect(), dao::PageCheck::WhileReading);
+              }),
+              dao::err::CorruptDatabase);
 }
