@@ -1,13 +1,27 @@
 #include "exchange/export_tracks.h"
 
+#include "exchange/export_cells.h"
 #include "exchange/export_window.h"
 
 #include <algorithm>
+
+namespace {
+
+const Variant kNull = Variant::Null();
+
+} // namespace
+
+Variant ExportTrack::name() const
+{
+    return value ? *value : Variant(QString::fromUtf8(utf8, bytes));
+}
 
 void ExportTracks::Load(dao::Database& db, std::vector<int32_t> ids)
 {
     tracks_.clear();
     ranges_.clear();
+    text_.clear();
+    others_.clear();
     std::sort(ids.begin(), ids.end());
     ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
     if (ids.empty())
@@ -20,22 +34,44 @@ void ExportTracks::Load(dao::Database& db, std::vector<int32_t> ids)
                                         "order by idcd, TrackID"),
                          dao::Params{Variant(ids.front()), Variant(ids.back())}, dao::dbOpenForwardOnly,
                          dao::dbReadOnly);
-    dao::Field idcdField = rs->Fields(0);
-    dao::Field trackIdField = rs->Fields(1);
+    const WholeColumn idcdField(rs->Fields(0));
+    const WholeColumn trackIdField(rs->Fields(1));
     dao::Field nameField = rs->Fields(2);
+    // While reading, each name's place: in text_ for a text, else in others_
+    // (either may still grow); pointers are taken at the end.
+    std::vector<uint32_t> place;
     auto wanted = ids.begin();
     while (!rs->Eof()) {
-        const int32_t idcd = CLng(idcdField.Value());
+        const int32_t idcd = idcdField.Long();
         wanted = std::lower_bound(wanted, ids.end(), idcd);
         if (wanted != ids.end() && *wanted == idcd) {
             if (ranges_.empty() || ranges_.back().idcd != idcd)
                 ranges_.push_back({idcd, uint32_t(tracks_.size()), uint32_t(tracks_.size())});
-            tracks_.push_back({CLng(trackIdField.Value()), nameField.Value()});
+            ExportTrack t;
+            t.trackId = trackIdField.Long();
+            dao::StoredCell cell;
+            if (nameField.Stored(cell) && cell.kind == dao::StoredCell::Text) {
+                place.push_back(uint32_t(text_.size()));
+                t.bytes = cell.bytes;
+                text_.insert(text_.end(), cell.text, cell.text + cell.bytes);
+            } else {
+                place.push_back(uint32_t(others_.size()));
+                others_.push_back(nameField.Value());
+                t.value = &kNull;   // stands for "in others_" until the end
+            }
+            tracks_.push_back(t);
             ranges_.back().end = uint32_t(tracks_.size());
         }
         rs->MoveNext();
     }
     rs->Close();
+    for (size_t i = 0; i < tracks_.size(); ++i) {
+        ExportTrack& t = tracks_[i];
+        if (t.value)
+            t.value = &others_[place[i]];
+        else if (t.bytes > 0)
+            t.utf8 = text_.data() + place[i];
+    }
 }
 
 std::span<const ExportTrack> ExportTracks::Of(int32_t idcd) const
@@ -51,6 +87,6 @@ QStringList ExportTracks::NamesOf(int32_t idcd) const
 {
     QStringList names;
     for (const ExportTrack& t : Of(idcd))
-        names << ExportText(t.name);
+        names << ExportText(t.name());
     return names;
 }

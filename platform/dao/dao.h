@@ -141,6 +141,17 @@ private:
     std::unique_ptr<Impl> impl_;
 };
 
+// A cell as the engine stores it, read without making a Variant: for a
+// writer that turns many rows into text. The text is UTF-8 and stays valid
+// until the recordset moves or changes.
+struct StoredCell {
+    enum Kind { Null, Whole, Real, Text } kind = Null;
+    long long whole = 0;
+    double real = 0;
+    const char* text = nullptr;
+    int bytes = 0;
+};
+
 // A field of the current row of a recordset (or of its pending new or edited
 // row). Copies refer to the same field; assigning a Variant (or another
 // field's value) writes into the recordset's edit buffer.
@@ -150,6 +161,10 @@ public:
     Field(const Field&) = default;
 
     Variant Value() const;
+    // The current row's cell as stored; Value() is it converted to the
+    // column's type. False while the row is being edited or added (read
+    // Value() then).
+    bool Stored(StoredCell& out) const;
     void setValue(const Variant& value);
     Field& operator=(const Variant& value) { setValue(value); return *this; }
     Field& operator=(const Field& other) { setValue(other.Value()); return *this; }

@@ -146,6 +146,52 @@ TEST(Fields, ValuesAreConvertedToTheColumnOrRefused)
     EXPECT_EQ(CLng(kinds->Fields(0)), 8 + 1);   // seven rows of other fields and one Null, and one ""
 }
 
+// The cells as stored are what Value() converts: the same number or text,
+// read in place; an edit in progress and a missing row are not read so.
+TEST(Fields, StoredCellsAreTheValuesBeforeConversion)
+{
+    TestDb t;
+    t.db->Execute(QStringLiteral("INSERT INTO item (name, note, qty, big, ratio) VALUES (?, ?, ?, ?, ?)"),
+                  Params{Variant(QString::fromUtf8("Caf\xc3\xa9")), Variant(QString(QChar(0))), Variant(int32_t(12)),
+                         Variant(int64_t(-549755813889LL)), Variant(1.5)});
+    RecordsetPtr rs = t.db->OpenRecordset(QStringLiteral("select * from item"));
+    struct Case {
+        const char* field;
+        StoredCell::Kind kind;
+        long long whole;
+        double real;
+        QString text;
+    };
+    const Case cases[] = {
+        {"name", StoredCell::Text, 0, 0, QString::fromUtf8("Caf\xc3\xa9")},
+        {"note", StoredCell::Text, 0, 0, QString(QChar(0))},
+        {"qty", StoredCell::Whole, 12, 0, {}},
+        {"big", StoredCell::Whole, -549755813889LL, 0, {}},
+        {"ratio", StoredCell::Real, 0, 1.5, {}},
+        {"day", StoredCell::Null, 0, 0, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.field);
+        StoredCell cell;
+        ASSERT_TRUE(rs->Fields(QString::fromUtf8(c.field)).Stored(cell));
+        EXPECT_EQ(cell.kind, c.kind);
+        EXPECT_EQ(cell.whole, c.whole);
+        EXPECT_EQ(cell.real, c.real);
+        EXPECT_EQ(QString::fromUtf8(cell.text, cell.bytes), c.text);
+    }
+
+    RecordsetPtr items = t.db->OpenRecordset(QStringLiteral("item"));
+    items->Edit();
+    items->Fields(QStringLiteral("qty")) = Variant(int32_t(7));
+    StoredCell cell;
+    EXPECT_FALSE(items->Fields(QStringLiteral("qty")).Stored(cell));
+    items->Update();
+    ASSERT_TRUE(items->Fields(QStringLiteral("qty")).Stored(cell));
+    EXPECT_EQ(cell.whole, 7);
+    items->MoveNext();
+    EXPECT_EQ(EngineErrorOf([&] { items->Fields(QStringLiteral("qty")).Stored(cell); }), err::NoCurrentRecord);
+}
+
 TEST(Editing, NewRowShowsItsCounterAndDefaultsBeforeItIsStored)
 {
     TestDb t;
