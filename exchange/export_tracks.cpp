@@ -1,9 +1,9 @@
 #include "exchange/export_tracks.h"
 
-#include "exchange/export_cells.h"
 #include "exchange/export_window.h"
 
 #include <algorithm>
+#include <cstdint>
 
 namespace {
 
@@ -28,43 +28,41 @@ void ExportTracks::Load(dao::Database& db, std::vector<int32_t> ids)
         return;
 
     // One ordered pass over the span of ids; titles in it that the export
-    // does not write are passed over.
-    dao::RecordsetPtr rs =
-        db.OpenRecordset(QStringLiteral("select idcd, TrackID, TrackName from Tracks where idcd >= ? and idcd <= ? "
-                                        "order by idcd, TrackID"),
-                         dao::Params{Variant(ids.front()), Variant(ids.back())}, dao::dbOpenForwardOnly,
-                         dao::dbReadOnly);
-    const WholeColumn idcdField(rs->Fields(0));
-    const WholeColumn trackIdField(rs->Fields(1));
-    dao::Field nameField = rs->Fields(2);
-    // While reading, each name's place: in text_ for a text, else in others_
-    // (either may still grow); pointers are taken at the end.
+    // does not write are passed over. While reading, each name's place: in
+    // text_ for a text, else in others_ (either may still grow); pointers
+    // are taken at the end.
     std::vector<uint32_t> place;
     auto wanted = ids.begin();
-    while (!rs->Eof()) {
-        const int32_t idcd = idcdField.Long();
-        wanted = std::lower_bound(wanted, ids.end(), idcd);
-        if (wanted != ids.end() && *wanted == idcd) {
-            if (ranges_.empty() || ranges_.back().idcd != idcd)
-                ranges_.push_back({idcd, uint32_t(tracks_.size()), uint32_t(tracks_.size())});
-            ExportTrack t;
-            t.trackId = trackIdField.Long();
-            dao::StoredCell cell;
-            if (nameField.Stored(cell) && cell.kind == dao::StoredCell::Text) {
-                place.push_back(uint32_t(text_.size()));
-                t.bytes = cell.bytes;
-                text_.insert(text_.end(), cell.text, cell.text + cell.bytes);
-            } else {
-                place.push_back(uint32_t(others_.size()));
-                others_.push_back(nameField.Value());
-                t.value = &kNull;   // stands for "in others_" until the end
-            }
-            tracks_.push_back(t);
-            ranges_.back().end = uint32_t(tracks_.size());
-        }
-        rs->MoveNext();
-    }
-    rs->Close();
+    auto whole = [](const dao::ReadRow& row, int column) {
+        const dao::StoredCell& c = row.Cell(column);
+        return c.kind == dao::StoredCell::Whole && c.whole >= INT32_MIN && c.whole <= INT32_MAX
+                   ? int32_t(c.whole)
+                   : CLng(row.Value(column));
+    };
+    db.ReadRows(QStringLiteral("select idcd, TrackID, TrackName from Tracks where idcd >= ? and idcd <= ? "
+                               "order by idcd, TrackID"),
+                dao::Params{Variant(ids.front()), Variant(ids.back())}, [&](const dao::ReadRow& row) {
+                    const int32_t idcd = whole(row, 0);
+                    wanted = std::lower_bound(wanted, ids.end(), idcd);
+                    if (wanted == ids.end() || *wanted != idcd)
+                        return;
+                    if (ranges_.empty() || ranges_.back().idcd != idcd)
+                        ranges_.push_back({idcd, uint32_t(tracks_.size()), uint32_t(tracks_.size())});
+                    ExportTrack t;
+                    t.trackId = whole(row, 1);
+                    const dao::StoredCell& name = row.Cell(2);
+                    if (name.kind == dao::StoredCell::Text) {
+                        place.push_back(uint32_t(text_.size()));
+                        t.bytes = name.bytes;
+                        text_.insert(text_.end(), name.text, name.text + name.bytes);
+                    } else {
+                        place.push_back(uint32_t(others_.size()));
+                        others_.push_back(row.Value(2));
+                        t.value = &kNull;   // stands for "in others_" until the end
+                    }
+                    tracks_.push_back(t);
+                    ranges_.back().end = uint32_t(tracks_.size());
+                });
     for (size_t i = 0; i < tracks_.size(); ++i) {
         ExportTrack& t = tracks_[i];
         if (t.value)

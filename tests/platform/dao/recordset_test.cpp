@@ -192,6 +192,45 @@ TEST(Fields, StoredCellsAreTheValuesBeforeConversion)
     EXPECT_EQ(EngineErrorOf([&] { items->Fields(QStringLiteral("qty")).Stored(cell); }), err::NoCurrentRecord);
 }
 
+// A one-pass read gives every row of the statement, in order, with the
+// values a recordset over it gives; a failing reader or statement leaves the
+// database free for what follows.
+TEST(ReadRows, GiveTheRowsARecordsetGivesAndLetGoOnFailure)
+{
+    TestDb t;
+    t.addItems(300);
+    t.db->Execute(QStringLiteral("UPDATE item SET note = ?, ratio = 2.5, big = 4294967296 WHERE id = 7"),
+                  Params{Variant(QString::fromUtf8("Caf\xc3\xa9"))});
+    const QString sql = QStringLiteral("select id, name, note, qty, big, ratio, flag from item where id >= ? order by id desc");
+    RecordsetPtr rs = t.db->OpenRecordset(sql, Params{Variant(int32_t(5))});
+    int rows = 0;
+    t.db->ReadRows(sql, Params{Variant(int32_t(5))}, [&](const ReadRow& row) {
+        ASSERT_FALSE(rs->Eof());
+        ASSERT_EQ(row.Count(), rs->FieldCount());
+        for (int i = 0; i < row.Count(); ++i) {
+            const Variant expected = rs->Fields(i).Value();
+            EXPECT_EQ(row.Value(i).type(), expected.type()) << rows << " " << i;
+            EXPECT_EQ(row.Value(i), expected) << rows << " " << i;
+        }
+        rs->MoveNext();
+        ++rows;
+    });
+    EXPECT_EQ(rows, 296);
+    EXPECT_TRUE(rs->Eof());
+    rs->Close();
+
+    EXPECT_EQ(EngineErrorOf([&] {
+                  t.db->ReadRows(QStringLiteral("select * from item"), {}, [](const ReadRow&) { Raise(5); });
+              }),
+              5);
+    EXPECT_NE(EngineErrorOf([&] { t.db->ReadRows(QStringLiteral("select * from missing"), {}, [](const ReadRow&) {}); }),
+              0);
+    EXPECT_EQ(EngineErrorOf([&] { t.db->ReadRows(QStringLiteral("delete from item"), {}, [](const ReadRow&) {}); }),
+              err::InvalidSql);
+    t.db->Execute(QStringLiteral("DROP TABLE part"));
+    t.db->Close();
+}
+
 TEST(Editing, NewRowShowsItsCounterAndDefaultsBeforeItIsStored)
 {
     TestDb t;
