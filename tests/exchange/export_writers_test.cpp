@@ -4,6 +4,7 @@
 #include "exchange/tab_line.h"
 #include "platform/runtime/strings.h"
 #include "platform/sys/ini.h"
+#include "platform/sys/settings.h"
 
 #include <QFileInfo>
 #include <QMap>
@@ -516,6 +517,15 @@ TEST_F(ExportWritersTest, TabFileIsWrittenByteForByte)
         "\t\t\t\t2\r\n";
     const QByteArray file = fixture::FileBytes(app.file("bytes.txt"));
     EXPECT_EQ(file, expected) << file.toStdString();
+
+    // a code page that holds even ASCII as other bytes, and the omega
+    settings::SetValue("CodePage", "UTF-16LE");
+    window().Check2(2).SetValue(vbUnchecked);
+    answerSaves({"wide.txt"});
+    run(2, "root", 2);
+    settings::Reset("CodePage");
+    const QString text = DecodeAnsi(expected, "Windows-1252").replace("?-7", QString::fromUtf8("\xce\xa9-7"));
+    EXPECT_EQ(fixture::FileBytes(app.file("wide.txt")), EncodeAnsi(text, "UTF-16LE"));
 }
 
 // ---------------------------------------------------------------------------
