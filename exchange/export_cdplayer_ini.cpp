@@ -60,8 +60,9 @@ void frmExport::ExportToCdPlayerIni(int32_t& lTitleCount)
                 ResumeNext([&] {
                     int32_t key = 0;
                     for (const ExportTrack& t : m_tracks.Of(CLng(field(QStringLiteral("idcd"))))) {
-                        if (!t.name.isNull())
-                            WriteIniString(file, section, QString::number(key), t.name.toString());
+                        const Variant name = t.name();
+                        if (!name.isNull())
+                            WriteIniString(file, section, QString::number(key), name.toString());
                         ++key;
                     }
                 });

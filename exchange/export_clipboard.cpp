@@ -75,7 +75,7 @@ void frmExport::ExportToClipboard(int32_t& lTitleCount)
                             line();
                         } else {
                             for (const ExportTrack& t : tracks)
-                                line(QStringLiteral(" ") + ExportText(t.name));
+                                line(QStringLiteral(" ") + ExportText(t.name()));
                             line();
                         }
                     }

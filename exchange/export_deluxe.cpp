@@ -71,7 +71,7 @@ void frmExport::ExportToDeluxeCdPlayer(int32_t& lTitleCount)
                         existing->AddNew();
                         existing->Fields(QStringLiteral("TitleID")) = Variant(discId);
                         existing->Fields(QStringLiteral("TrackID")) = Variant(t.trackId);
-                        existing->Fields(QStringLiteral("TrackName")) = t.name;
+                        existing->Fields(QStringLiteral("TrackName")) = t.name();
                         existing->Update();
                     } else {
                         discTrackExisted = true;

@@ -124,7 +124,7 @@ void frmExport::writeHtmlCells(ExportTextFile& out, int fieldIndex)
                 } else {
                     out.WriteLine(kCellStart);
                     for (const ExportTrack& t : tracks)
-                        out.WriteLine({Escaped(ExportText(t.name)), u"<BR>"});
+                        out.WriteLine({Escaped(ExportText(t.name())), u"<BR>"});
                     out.WriteLine(kCellEnd);
                 }
             } else {

@@ -1,9 +1,12 @@
 #include "exchange/export_window.h"
 
 #include "core/shared_state.h"
+#include "exchange/export_cells.h"
 #include "exchange/tab_line.h"
 #include "platform/runtime/dialogs.h"
 #include "platform/runtime/error.h"
+
+#include <charconv>
 
 namespace {
 
@@ -28,23 +31,43 @@ void appendPlain(QString& line, const QString& text)
     }
 }
 
-void appendText(QString& line, const Variant& value)
+// A text column as ExportText gives it, made plain; memo and listing
+// (multiLine) keep their CR LF pairs as "<NEWLINE>".
+void appendText(QString& line, const dao::Field& field, bool multiLine = false)
 {
-    appendPlain(line, ExportText(value));
+    dao::StoredCell cell;
+    if (field.Stored(cell)) {
+        if (cell.kind == dao::StoredCell::Null)
+            return;
+        if (cell.kind == dao::StoredCell::Text && AppendPlainAscii(line, cell.text, cell.bytes, multiLine))
+            return;
+    }
+    const QString text = ExportText(field.Value());
+    appendPlain(line, multiLine ? tabline::EncodeNewlines(text) : text);
 }
 
-// Memo and listing keep their CR LF pairs as "<NEWLINE>"; what is left
-// alone is made plain.
-void appendMultiLine(QString& line, const Variant& value)
+void appendTrackName(QString& line, const ExportTrack& track)
 {
-    appendPlain(line, tabline::EncodeNewlines(ExportText(value)));
+    if (!track.value && AppendPlainAscii(line, track.utf8, track.bytes, false))
+        return;
+    appendPlain(line, ExportText(track.name()));
 }
 
 // A number column: decimal, or empty when the catalogue holds no value.
-void appendNumber(QString& line, const Variant& value)
+void appendNumber(QString& line, bool has, int32_t value)
 {
-    if (HasExportValue(value))
-        line += QString::number(CLng(value));
+    if (!has)
+        return;
+    char digits[16];
+    const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+    line += QLatin1String(digits, end - digits);
+}
+
+void appendNumber(QString& line, const WholeColumn& column)
+{
+    int32_t value = 0;
+    const bool has = column.Read(value);
+    appendNumber(line, has, value);
 }
 
 } // namespace
@@ -62,53 +85,54 @@ void frmExport::ExportToTabFile(int32_t& lTitleCount)
         loadTracks(true);
         // The columns are looked up once; each row then reads them by place.
         auto column = [this](const QString& name) { return m_rsExport->Fields(name); };
-        const dao::Field platformId = column(QStringLiteral("platform.idplatform"));
-        const dao::Field numTracksField = column(QStringLiteral("NumTracks"));
-        const dao::Field idcd = column(QStringLiteral("idcd"));
+        const WholeColumn platformId(column(QStringLiteral("platform.idplatform")));
+        const WholeColumn numTracksField(column(QStringLiteral("NumTracks")));
+        const WholeColumn idcd(column(QStringLiteral("idcd")));
         const dao::Field texts[] = {column(QStringLiteral("nmplatform")), column(QStringLiteral("nmtype")),
                                     column(QStringLiteral("nmspecific")), column(QStringLiteral("nmvendor")),
                                     column(QStringLiteral("nmcd")),       column(QStringLiteral("nmmediatype")),
                                     column(QStringLiteral("label"))};
-        const dao::Field rating = column(QStringLiteral("rating"));
+        const WholeColumn rating(column(QStringLiteral("rating")));
         const dao::Field listing = column(QStringLiteral("listing"));
-        const dao::Field titleId = column(QStringLiteral("TitleID"));
+        const WholeColumn titleId(column(QStringLiteral("TitleID")));
         const dao::Field memo = column(QStringLiteral("memo"));
-        const dao::Field nrcds = column(QStringLiteral("nrcds"));
+        const WholeColumn nrcds(column(QStringLiteral("nrcds")));
         static_assert(tabline::ColPlatform == 0 && tabline::ColLabel == 6 && tabline::ColRating == 7 &&
                       tabline::ColListing == 8 && tabline::ColTitleId == 9 && tabline::ColNumTracks == 10 &&
                       tabline::ColMemo == 11 && tabline::ColTrackNames == 12 && tabline::ColNrCds == 13 &&
                       tabline::kColumnCount == 14);
         QString line;
         while (!m_rsExport->Eof()) {
-            const bool audio = CLng(platformId.Value()) == AudioPlatformId;
-            const Variant numTracks = numTracksField.Value();
+            const bool audio = platformId.Long() == AudioPlatformId;
+            int32_t numTracks = 0;
+            const bool hasNumTracks = numTracksField.Read(numTracks);
             line.resize(0);
             for (const dao::Field& f : texts) {
-                appendText(line, f.Value());
+                appendText(line, f);
                 line += QLatin1Char('\t');
             }
-            appendNumber(line, rating.Value());
+            appendNumber(line, rating);
             line += QLatin1Char('\t');
             if (!audio)
-                appendMultiLine(line, listing.Value());
+                appendText(line, listing, true);
             line += QLatin1Char('\t');
-            appendNumber(line, titleId.Value());
+            appendNumber(line, titleId);
             line += QLatin1Char('\t');
-            appendNumber(line, numTracks);
+            appendNumber(line, hasNumTracks, numTracks);
             line += QLatin1Char('\t');
-            appendMultiLine(line, memo.Value());
+            appendText(line, memo, true);
             line += QLatin1Char('\t');
-            if (audio && HasExportValue(numTracks) && CLng(numTracks) > 0) {
+            if (audio && hasNumTracks && numTracks > 0) {
                 bool first = true;
-                for (const ExportTrack& t : m_tracks.Of(CLng(idcd.Value()))) {
+                for (const ExportTrack& t : m_tracks.Of(idcd.Long())) {
                     if (!first)
                         line += tabline::kNewLineMarker;
                     first = false;
-                    appendText(line, t.name);
+                    appendTrackName(line, t);
                 }
             }
             line += QLatin1Char('\t');
-            appendNumber(line, nrcds.Value());
+            appendNumber(line, nrcds);
             out.WriteLine(line);
             m_rsExport->MoveNext();
         }

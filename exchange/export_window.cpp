@@ -5,6 +5,7 @@
 #include "core/shared_state.h"
 #include "core/title_queries.h"
 #include "core/views.h"
+#include "exchange/export_cells.h"
 #include "exchange/player_places.h"
 #include "platform/forms/app.h"
 #include "platform/runtime/dialogs.h"
@@ -407,17 +408,18 @@ void frmExport::loadTracks(bool onlyCounted)
     m_rsExport->MoveFirst();
     // The columns are looked up when first needed, as collectTrackTitle does,
     // and then read by place on every row.
-    std::optional<dao::Field> platformId, numTracksField, idcd;
-    auto value = [this](std::optional<dao::Field>& f, const QString& name) {
-        if (!f)
-            f.emplace(m_rsExport->Fields(name));
-        return f->Value();
+    std::optional<WholeColumn> platformId, numTracksField, idcd;
+    auto column = [this](std::optional<WholeColumn>& c, const QString& name) -> const WholeColumn& {
+        if (!c)
+            c.emplace(m_rsExport->Fields(name));
+        return *c;
     };
     while (!m_rsExport->Eof()) {
-        if (CLng(value(platformId, QStringLiteral("platform.idplatform"))) == AudioPlatformId) {
-            const Variant numTracks = value(numTracksField, QStringLiteral("NumTracks"));
-            if (!onlyCounted || (HasExportValue(numTracks) && CLng(numTracks) > 0))
-                ids.push_back(CLng(value(idcd, QStringLiteral("idcd"))));
+        if (column(platformId, QStringLiteral("platform.idplatform")).Long() == AudioPlatformId) {
+            const WholeColumn& numTracks = column(numTracksField, QStringLiteral("NumTracks"));
+            int32_t n = 0;
+            if (!onlyCounted || (numTracks.Read(n) && n > 0))
+                ids.push_back(column(idcd, QStringLiteral("idcd")).Long());
         }
         m_rsExport->MoveNext();
     }

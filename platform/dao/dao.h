@@ -15,6 +15,7 @@
 
 #include <QString>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -57,6 +58,7 @@ class Recordset;
 // from the user reach the engine this way, never as statement text.
 using Params = std::vector<Variant>;
 class Field;
+class ReadRow;
 using DatabasePtr = std::shared_ptr<Database>;
 using RecordsetPtr = std::shared_ptr<Recordset>;
 
@@ -119,6 +121,12 @@ public:
     RecordsetPtr OpenRecordset(const QString& source, const Params& params, int type = dbOpenDynaset,
                                int options = 0);
 
+    // Reads a select once, in order, handing each row to read without
+    // keeping any: for a reader that goes through a large result a single
+    // time. The reader must not change the database; what it raises ends the
+    // reading and goes on to the caller.
+    void ReadRows(const QString& sql, const Params& params, const std::function<void(const ReadRow&)>& read);
+
     // Runs an action statement (INSERT, UPDATE, DELETE, ALTER, CREATE, DROP).
     // A select raises 3065.
     void Execute(const QString& sql, int options = 0);
@@ -150,6 +158,35 @@ private:
     std::unique_ptr<Impl> impl_;
 };
 
+// A cell as the engine stores it, read without making a Variant: for a
+// writer that turns many rows into text. The text is UTF-8 and stays valid
+// until the recordset moves or changes.
+struct StoredCell {
+    enum Kind { Null, Whole, Real, Text } kind = Null;
+    long long whole = 0;
+    double real = 0;
+    const char* text = nullptr;
+    int bytes = 0;
+};
+
+// A row handed to the reader of Database::ReadRows: its cells as stored,
+// valid only while the reader has it.
+class ReadRow {
+public:
+    int Count() const { return count_; }
+    const StoredCell& Cell(int column) const { return cells_[column]; }
+    // The cell's value as a recordset's field over the same statement gives it.
+    Variant Value(int column) const;
+
+    struct Types;
+    ReadRow(const StoredCell* cells, int count, const Types& types) : cells_(cells), count_(count), types_(types) {}
+
+private:
+    const StoredCell* cells_;
+    int count_;
+    const Types& types_;
+};
+
 // A field of the current row of a recordset (or of its pending new or edited
 // row). Copies refer to the same field; assigning a Variant (or another
 // field's value) writes into the recordset's edit buffer.
@@ -159,6 +196,10 @@ public:
     Field(const Field&) = default;
 
     Variant Value() const;
+    // The current row's cell as stored; Value() is it converted to the
+    // column's type. False while the row is being edited or added (read
+    // Value() then).
+    bool Stored(StoredCell& out) const;
     void setValue(const Variant& value);
     Field& operator=(const Variant& value) { setValue(value); return *this; }
     Field& operator=(const Field& other) { setValue(other.Value()); return *this; }

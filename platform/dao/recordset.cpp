@@ -542,6 +542,27 @@ Variant Field::Value() const
     return owner_->impl().fieldValue(index_);
 }
 
+bool Field::Stored(StoredCell& out) const
+{
+    Recordset::Impl& r = owner_->impl();
+    r.checkOpen();
+    if (r.editMode != dbEditNone)
+        return false;
+    const RowStore::Cell c = r.rows.cell(r.currentRow(), index_);
+    out = StoredCell{};
+    switch (c.storageClass) {
+    case SQLITE_NULL: break;
+    case SQLITE_INTEGER: out.kind = StoredCell::Whole; out.whole = c.i; break;
+    case SQLITE_FLOAT: out.kind = StoredCell::Real; out.real = c.d; break;
+    default:
+        out.kind = StoredCell::Text;
+        out.text = c.text;
+        out.bytes = c.bytes;
+        break;
+    }
+    return true;
+}
+
 void Field::setValue(const Variant& value)
 {
     owner_->impl().setFieldValue(index_, value);

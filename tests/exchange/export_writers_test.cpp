@@ -4,6 +4,7 @@
 #include "exchange/tab_line.h"
 #include "platform/runtime/strings.h"
 #include "platform/sys/ini.h"
+#include "platform/sys/settings.h"
 
 #include <QFileInfo>
 #include <QMap>
@@ -478,6 +479,53 @@ TEST_F(ExportWritersTest, TabFileKeepsEveryLineWholeWhateverTheFieldsHold)
         EXPECT_EQ(cols[tabline::ColNrCds], "1") << c.column;
     }
     EXPECT_EQ(boxes.count(), 0);
+}
+
+// The whole file, byte for byte: the code page with '?' for what it lacks,
+// CR LF line ends, empty columns for Null numbers and texts, the escapes and
+// the spaces, ASCII and accented values alike, track names in TrackID order.
+TEST_F(ExportWritersTest, TabFileIsWrittenByteForByte)
+{
+    auto set = [](const char* sql, const char* value) {
+        gDatabase->Execute(sql, dao::Params{value ? Variant(QString::fromUtf8(value)) : Variant::Null()});
+    };
+    set("UPDATE title SET memo = ? WHERE idcd = 8", "na\xc3\xafve\r\nline\tend\r\n");
+    set("UPDATE title SET label = ? WHERE idcd = 8", "\xce\xa9-7\t\xc3\xa9");
+    set("UPDATE title SET rating = ? WHERE idcd = 8", nullptr);
+    set("UPDATE title SET nrcds = ? WHERE idcd = 6", nullptr);
+    set("UPDATE title SET listing = ? WHERE idcd = 2", "dir\r\nsetup.exe\nread\rme\r\r\n");
+    set("UPDATE vendor SET nmvendor = ? WHERE idvendor = 3", "Bj\xc3\xb6rk");
+    gDatabase->Execute("UPDATE title SET NumTracks = 3 WHERE idcd = 8");
+    addTrack(8, 2, QString::fromUtf8("Caf\xc3\xa9\tnoir\r\n"));
+    addTrack(8, 0, "First");
+    gDatabase->Execute("INSERT INTO Tracks (idcd, TrackID, TrackName) VALUES (8, 1, NULL)");
+    window().Check2(2).SetValue(vbUnchecked);
+    answerSaves({"bytes.txt"});
+    run(2, "root", 2);
+
+    const QByteArray expected =
+        "Audio\tRock\tClassic Rock\tQueen\tA Night at the Opera\tCD-ROM\tOPERA\t90\t\t1001\t3\tvinyl rip\t"
+        "Death on Two Legs<NEWLINE>Lazing on a Sunday Afternoon<NEWLINE>Bohemian Rhapsody\t1\r\n"
+        "Audio\tOdd\tStrange\tQueen\tNo Tracks\tCD-ROM\t\t75\t\t255\t0\t\t\t\r\n"
+        "Audio\tPop\tBritpop\tBj\xf6rk\tPop Caf\xe9\tCD-ROM\t?-7 \xe9\t\t\t\t3\tna\xefve<NEWLINE>line end<NEWLINE>\t"
+        "First<NEWLINE><NEWLINE>Caf\xe9 noir  \t1\r\n"
+        "Audio\tPop\tBritpop\tBj\xf6rk\tRock 'n' Roll Forever\tDVD-R\tRNR\t20\t\t\t2\ta 50% discount_copy\t"
+        "Johnny's Boogie<NEWLINE>Twist Again\t2\r\n"
+        "Audio\tOdd\tStrange\tQueen\tSilent <&> Disc\tCD-ROM\t\t70\t\t-2\t12\t\t\t1\r\n"
+        "Data Discs\tArchive\tWeekly\tSelf\tBackups\tCD-ROM\t\t40\ta<NEWLINE>b<NEWLINE>c\t\t\t\t\t1\r\n"
+        "PC Software\tTools\tBackup\tAcme\tDisk Tools\tCD-ROM\tTOOLS\t50\tdir<NEWLINE>setup.exe read me <NEWLINE>\t"
+        "\t\t\t\t2\r\n";
+    const QByteArray file = fixture::FileBytes(app.file("bytes.txt"));
+    EXPECT_EQ(file, expected) << file.toStdString();
+
+    // a code page that holds even ASCII as other bytes, and the omega
+    settings::SetValue("CodePage", "UTF-16LE");
+    window().Check2(2).SetValue(vbUnchecked);
+    answerSaves({"wide.txt"});
+    run(2, "root", 2);
+    settings::Reset("CodePage");
+    const QString text = DecodeAnsi(expected, "Windows-1252").replace("?-7", QString::fromUtf8("\xce\xa9-7"));
+    EXPECT_EQ(fixture::FileBytes(app.file("wide.txt")), EncodeAnsi(text, "UTF-16LE"));
 }
 
 // ---------------------------------------------------------------------------

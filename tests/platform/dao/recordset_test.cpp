@@ -146,6 +146,91 @@ TEST(Fields, ValuesAreConvertedToTheColumnOrRefused)
     EXPECT_EQ(CLng(kinds->Fields(0)), 8 + 1);   // seven rows of other fields and one Null, and one ""
 }
 
+// The cells as stored are what Value() converts: the same number or text,
+// read in place; an edit in progress and a missing row are not read so.
+TEST(Fields, StoredCellsAreTheValuesBeforeConversion)
+{
+    TestDb t;
+    t.db->Execute(QStringLiteral("INSERT INTO item (name, note, qty, big, ratio) VALUES (?, ?, ?, ?, ?)"),
+                  Params{Variant(QString::fromUtf8("Caf\xc3\xa9")), Variant(QString(QChar(0))), Variant(int32_t(12)),
+                         Variant(int64_t(-549755813889LL)), Variant(1.5)});
+    RecordsetPtr rs = t.db->OpenRecordset(QStringLiteral("select * from item"));
+    struct Case {
+        const char* field;
+        StoredCell::Kind kind;
+        long long whole;
+        double real;
+        QString text;
+    };
+    const Case cases[] = {
+        {"name", StoredCell::Text, 0, 0, QString::fromUtf8("Caf\xc3\xa9")},
+        {"note", StoredCell::Text, 0, 0, QString(QChar(0))},
+        {"qty", StoredCell::Whole, 12, 0, {}},
+        {"big", StoredCell::Whole, -549755813889LL, 0, {}},
+        {"ratio", StoredCell::Real, 0, 1.5, {}},
+        {"day", StoredCell::Null, 0, 0, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.field);
+        StoredCell cell;
+        ASSERT_TRUE(rs->Fields(QString::fromUtf8(c.field)).Stored(cell));
+        EXPECT_EQ(cell.kind, c.kind);
+        EXPECT_EQ(cell.whole, c.whole);
+        EXPECT_EQ(cell.real, c.real);
+        EXPECT_EQ(QString::fromUtf8(cell.text, cell.bytes), c.text);
+    }
+
+    RecordsetPtr items = t.db->OpenRecordset(QStringLiteral("item"));
+    items->Edit();
+    items->Fields(QStringLiteral("qty")) = Variant(int32_t(7));
+    StoredCell cell;
+    EXPECT_FALSE(items->Fields(QStringLiteral("qty")).Stored(cell));
+    items->Update();
+    ASSERT_TRUE(items->Fields(QStringLiteral("qty")).Stored(cell));
+    EXPECT_EQ(cell.whole, 7);
+    items->MoveNext();
+    EXPECT_EQ(EngineErrorOf([&] { items->Fields(QStringLiteral("qty")).Stored(cell); }), err::NoCurrentRecord);
+}
+
+// A one-pass read gives every row of the statement, in order, with the
+// values a recordset over it gives; a failing reader or statement leaves the
+// database free for what follows.
+TEST(ReadRows, GiveTheRowsARecordsetGivesAndLetGoOnFailure)
+{
+    TestDb t;
+    t.addItems(300);
+    t.db->Execute(QStringLiteral("UPDATE item SET note = ?, ratio = 2.5, big = 4294967296 WHERE id = 7"),
+                  Params{Variant(QString::fromUtf8("Caf\xc3\xa9"))});
+    const QString sql = QStringLiteral("select id, name, note, qty, big, ratio, flag from item where id >= ? order by id desc");
+    RecordsetPtr rs = t.db->OpenRecordset(sql, Params{Variant(int32_t(5))});
+    int rows = 0;
+    t.db->ReadRows(sql, Params{Variant(int32_t(5))}, [&](const ReadRow& row) {
+        ASSERT_FALSE(rs->Eof());
+        ASSERT_EQ(row.Count(), rs->FieldCount());
+        for (int i = 0; i < row.Count(); ++i) {
+            const Variant expected = rs->Fields(i).Value();
+            EXPECT_EQ(row.Value(i).type(), expected.type()) << rows << " " << i;
+            EXPECT_EQ(row.Value(i), expected) << rows << " " << i;
+        }
+        rs->MoveNext();
+        ++rows;
+    });
+    EXPECT_EQ(rows, 296);
+    EXPECT_TRUE(rs->Eof());
+    rs->Close();
+
+    EXPECT_EQ(EngineErrorOf([&] {
+                  t.db->ReadRows(QStringLiteral("select * from item"), {}, [](const ReadRow&) { Raise(5); });
+              }),
+              5);
+    EXPECT_NE(EngineErrorOf([&] { t.db->ReadRows(QStringLiteral("select * from missing"), {}, [](const ReadRow&) {}); }),
+              0);
+    EXPECT_EQ(EngineErrorOf([&] { t.db->ReadRows(QStringLiteral("delete from item"), {}, [](const ReadRow&) {}); }),
+              err::InvalidSql);
+    t.db->Execute(QStringLiteral("DROP TABLE part"));
+    t.db->Close();
+}
+
 TEST(Editing, NewRowShowsItsCounterAndDefaultsBeforeItIsStored)
 {
     TestDb t;
