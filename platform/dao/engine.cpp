@@ -128,15 +128,14 @@ void writeWhole(const QString& path, qint64 offset, const QByteArray& bytes, boo
         Fail(err::DiskError, SrcEngine);
 }
 
-// Puts what was written to the file on the disk.
-void syncData(const QString& path)
+// Puts what was written to the file on the disk; returns 0 or the error.
+int syncData(const QString& path)
 {
     Fd f;
     f.fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CLOEXEC);
-    if (f.fd < 0)
-        Fail(err::CannotOpenFile, SrcEngine, path);
-    if (::fdatasync(f.fd) != 0)
-        failWrite(errno);
+    if (f.fd < 0 || ::fdatasync(f.fd) != 0)
+        return errno;
+    return 0;
 }
 
 // While SQLite writes a copy, starts putting what it wrote so far on the
@@ -297,7 +296,8 @@ void Engine::CompactDatabase(const QString& src, const QString& dst, const QStri
         const QByteArray target = QFileInfo(dst).absoluteFilePath().toUtf8();
         sqlite3_bind_text(stmt, 1, target.constData(), int(target.size()), SQLITE_TRANSIENT);
         // A copy that is not finished is never used, so the syncs of its
-        // own journal buy nothing: it is put on the disk once, whole, below.
+        // own journal buy nothing: its pages are put on the disk once, whole,
+        // before the header page that marks it finished.
         source.run(QStringLiteral("PRAGMA synchronous = OFF"), SrcEngine);
         const int rc = [&] {
             const EarlyWriteback writeback(source.db(), dst);
@@ -306,6 +306,8 @@ void Engine::CompactDatabase(const QString& src, const QString& dst, const QStri
         written = QFileInfo::exists(dst);
         if (rc != SQLITE_DONE)
             sqlite3_reset(stmt);
+        // The pages go to the disk while the check may still be reading.
+        const int syncError = rc == SQLITE_DONE ? syncData(dst) : 0;
         // A damaged file is refused as such, whatever the copy made of it,
         // and left exactly as it is.
         if (!check.sound()) {
@@ -314,12 +316,11 @@ void Engine::CompactDatabase(const QString& src, const QString& dst, const QStri
         }
         if (rc != SQLITE_DONE)
             FailSqlite(source.db(), rc, SrcEngine, {}, dst);
+        if (syncError != 0)
+            failWrite(syncError);
         source.release(stmt);
         syncAsOpened();
         source.close();
-        // The pages are on the disk before the header page that marks the
-        // copy finished.
-        syncData(dst);
         // The same password: the header page goes over as it is; another
         // one gets a verifier of its own.
         const bool sourceHasNone = CheckHeader(header, QString()) == HeaderState::Valid;
