@@ -40,14 +40,17 @@ int checkPages(sqlite3* db, bool* sound)
     return rc == SQLITE_ROW || !db ? rc : sqlite3_extended_errcode(db);
 }
 
-// The same on a read-only connection of its own, beside the one that reads.
-int checkPagesApart(const QByteArray& path, bool* sound)
+} // namespace
+
+int CheckPagesApart(const QByteArray& path, bool* sound)
 {
     sqlite3* db = nullptr;
     int rc = sqlite3_open_v2(path.constData(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, ShiftedVfsName());
     *sound = false;
     if (rc == SQLITE_OK) {
         sqlite3_extended_result_codes(db, 1);
+        // The other connection may be applying a log left by a crash.
+        sqlite3_busy_timeout(db, 2000);
         RegisterTextRules(db);
         rc = checkPages(db, sound);
     } else if (db) {
@@ -56,6 +59,8 @@ int checkPagesApart(const QByteArray& path, bool* sound)
     sqlite3_close(db);
     return rc;
 }
+
+namespace {
 
 // A file at rest: no log beside it that the first read would have to apply,
 // and a rollback journal named in its header.
@@ -126,7 +131,7 @@ Connection::Connection(const QString& path, int lockedFd, const Options& options
             if (options.checkWhileReading && !options.readOnly && atRest(path, lockFd_)) {
                 // Reads meanwhile share the file with the check; the first
                 // write waits for its verdict.
-                checker_ = std::thread([this, name] { checkCode_ = checkPagesApart(name, &checkSound_); });
+                checker_ = std::thread([this, name] { checkCode_ = CheckPagesApart(name, &checkSound_); });
             } else {
                 // SQLite's own verdict on the pages, a log left by a crash
                 // applied, before anything is written to the file.

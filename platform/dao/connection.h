@@ -20,6 +20,11 @@ struct RecordsetShape;
 
 namespace dao::detail {
 
+// SQLite's check of every page of a file, on a read-only connection of its
+// own (any thread): SQLite's result code, SQLITE_ROW when it gave a verdict,
+// and in sound whether the pages are sound.
+int CheckPagesApart(const QByteArray& path, bool* sound);
+
 // A table's columns as the engine needs them for writing rows.
 struct TableInfo {
     struct Column {

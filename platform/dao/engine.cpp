@@ -11,6 +11,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <thread>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -127,6 +128,96 @@ void writeWhole(const QString& path, qint64 offset, const QByteArray& bytes, boo
         Fail(err::DiskError, SrcEngine);
 }
 
+// Puts what was written to the file on the disk; returns 0 or the error.
+int syncData(const QString& path)
+{
+    Fd f;
+    f.fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CLOEXEC);
+    if (f.fd < 0 || ::fdatasync(f.fd) != 0)
+        return errno;
+    return 0;
+}
+
+// While SQLite writes a copy, starts putting what it wrote so far on the
+// disk, so that the sync that makes the copy durable has little left to do.
+class EarlyWriteback {
+public:
+    EarlyWriteback(sqlite3* db, const QString& path) : db_(db), path_(QFile::encodeName(path))
+    {
+        sqlite3_progress_handler(db_, EveryInstructions, &EarlyWriteback::start, this);
+    }
+    ~EarlyWriteback()
+    {
+        sqlite3_progress_handler(db_, 0, nullptr, nullptr);
+        if (fd_ >= 0)
+            ::close(fd_);
+    }
+    EarlyWriteback(const EarlyWriteback&) = delete;
+    EarlyWriteback& operator=(const EarlyWriteback&) = delete;
+
+private:
+    // About twenty times over a copy of a large catalogue.
+    static constexpr int EveryInstructions = 100000;
+
+    static int start(void* self)
+    {
+        auto* w = static_cast<EarlyWriteback*>(self);
+        if (w->fd_ < 0)
+            w->fd_ = ::open(w->path_.constData(), O_RDONLY | O_CLOEXEC);
+        if (w->fd_ >= 0)
+            ::sync_file_range(w->fd_, 0, 0, SYNC_FILE_RANGE_WRITE);
+        return 0;
+    }
+
+    sqlite3* db_;
+    QByteArray path_;
+    int fd_ = -1;
+};
+
+// SQLite's verdict on a file's pages, reached on a connection and a thread
+// of their own while another connection of this process reads the file too.
+class SourceCheck {
+public:
+    explicit SourceCheck(const QString& path) : path_(path)
+    {
+        worker_ = std::thread([this, name = path.toUtf8()] { rc_ = CheckPagesApart(name, &sound_); });
+    }
+    ~SourceCheck() { finish(); }
+    SourceCheck(const SourceCheck&) = delete;
+    SourceCheck& operator=(const SourceCheck&) = delete;
+
+    // Waits for the check and lets go of the file.
+    void finish()
+    {
+        if (worker_.joinable())
+            worker_.join();
+    }
+
+    // True when the pages are sound; a file SQLite cannot check at all is
+    // refused by its error, as an exclusive open refuses it.
+    bool sound()
+    {
+        finish();
+        if (rc_ == SQLITE_ROW)
+            return sound_;
+        try {
+            FailSqlite(nullptr, rc_, SrcEngine, {}, path_);
+        } catch (const RtError& e) {
+            if (e.number() == err::CorruptDatabase || e.number() == err::ReservedError || e.number() == err::DiskError)
+                Fail(err::UnrecognizedFormat, SrcEngine, path_);
+            if (e.number() == err::CouldNotUpdateLocked)
+                Fail(err::FileInUse, SrcEngine, path_);
+            throw;
+        }
+    }
+
+private:
+    QString path_;
+    std::thread worker_;
+    int rc_ = SQLITE_OK;   // SQLite's own result, read only after the thread ended
+    bool sound_ = false;
+};
+
 } // namespace
 
 Engine& DBEngine()
@@ -167,22 +258,50 @@ void Engine::CompactDatabase(const QString& src, const QString& dst, const QStri
     const QString dstPassword = PasswordOf(dstLocale);
     const int fd = openChecked(src, true, false, srcPassword);
     QByteArray header = readAt(fd, 0, HeaderSize);
+    const QString path = QFileInfo(src).absoluteFilePath();
+    // The lock taken above keeps every other opener out. Behind it two
+    // connections read the file at once: one copies it while the other
+    // checks its pages, and the copy is only finished once they are sound.
     Connection::Options options;
-    options.exclusive = true;
     options.fastWrites = false;
-    Connection source(QFileInfo(src).absoluteFilePath(), fd, options);
+    Connection source(path, fd, options);
+    SourceCheck check(path);
+    // What the source writes when it is closed (a log left by a crash
+    // checkpointed into it) is synced as at any open.
+    const auto syncAsOpened = [&] {
+        if (source.isOpen())
+            sqlite3_exec(source.db(), "PRAGMA synchronous = NORMAL", nullptr, nullptr, nullptr);
+    };
     bool written = false;
     try {
         sqlite3_stmt* stmt = source.acquire(QStringLiteral("VACUUM INTO ?1"), SrcEngine);
         const QByteArray target = QFileInfo(dst).absoluteFilePath().toUtf8();
         sqlite3_bind_text(stmt, 1, target.constData(), int(target.size()), SQLITE_TRANSIENT);
-        const int rc = sqlite3_step(stmt);
+        // A copy that is not finished is never used, so the syncs of its
+        // own journal buy nothing: its pages are put on the disk once, whole,
+        // before the header page that marks it finished.
+        source.run(QStringLiteral("PRAGMA synchronous = OFF"), SrcEngine);
+        const int rc = [&] {
+            const EarlyWriteback writeback(source.db(), dst);
+            return sqlite3_step(stmt);
+        }();
         written = QFileInfo::exists(dst);
-        if (rc != SQLITE_DONE) {
+        if (rc != SQLITE_DONE)
             sqlite3_reset(stmt);
-            FailSqlite(source.db(), rc, SrcEngine, {}, dst);
+        // The pages go to the disk while the check may still be reading.
+        const int syncError = rc == SQLITE_DONE ? syncData(dst) : 0;
+        // A damaged file is refused as such, whatever the copy made of it,
+        // and left exactly as it is.
+        if (!check.sound()) {
+            sqlite3_db_config(source.db(), SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+            Fail(err::CorruptDatabase, SrcEngine, path);
         }
+        if (rc != SQLITE_DONE)
+            FailSqlite(source.db(), rc, SrcEngine, {}, dst);
+        if (syncError != 0)
+            failWrite(syncError);
         source.release(stmt);
+        syncAsOpened();
         source.close();
         // The same password: the header page goes over as it is; another
         // one gets a verifier of its own.
@@ -195,6 +314,8 @@ void Engine::CompactDatabase(const QString& src, const QString& dst, const QStri
         std::memcpy(header.data() + SignatureOffset, SignatureInUse, SignatureLength);
         writeWhole(dst, 0, header, false);
     } catch (...) {
+        check.finish();
+        syncAsOpened();
         source.close();
         if (written)
             QFile::remove(dst);

@@ -277,3 +277,57 @@ TEST(CrashSafety, APageCheckBesideTheReadsHoldsTheFirstWrite)
               }),
               dao::err::CorruptDatabase);
 }
+
+// A page that no table, index or free list holds: SQLite copies the file
+// without a word, only its check names the damage. The compaction goes by
+// the check, not by whether the copy came out.
+TEST(CrashSafety, DamageTheCopyWouldHideIsRefusedToo)
+{
+    TestDb t;
+    t.addItems(3000);
+    t.db->Close();
+    t.db.reset();
+    const QByteArray before = fileBytes(t.path);
+    const quint32 pages = bigEndian32(before, 4096 + 28);
+    ASSERT_EQ(qint64(pages) * 4096, before.size() - 4096);
+    writeAt(t.path, before.size(), QByteArray(4096, '\0'));
+    QByteArray count(4, '\0');
+    for (int i = 0; i < 4; ++i)
+        count[i] = char((pages + 1) >> (24 - 8 * i));
+    writeAt(t.path, 4096 + 28, count);
+    ASSERT_NE(IntegrityCheck(t.path), QStringLiteral("ok"));
+    const QByteArray damaged = fileBytes(t.path);
+
+    const QString dst = t.folder.file(QStringLiteral("data.compacted"));
+    EXPECT_EQ(EngineErrorOf([&] {
+                  dao::DBEngine().CompactDatabase(t.path, dst, dao::dbLangGeneral + t.connect(), 0, t.connect());
+              }),
+              dao::err::CorruptDatabase);
+    EXPECT_FALSE(QFileInfo::exists(dst));
+    EXPECT_EQ(fileBytes(t.path), damaged);
+    for (const char* log : {"-wal", "-shm", "-journal"})
+        EXPECT_FALSE(QFileInfo::exists(t.path + QLatin1String(log))) << log;
+}
+
+// A catalogue whose last run died after a commit: the copy holds every
+// committed row, and the catalogue is one self-contained file again.
+TEST(CrashSafety, CompactingACatalogueWithALeftLogKeepsEveryCommittedRow)
+{
+    TestDb t;
+    t.addItems(5);
+    t.db->Close();
+    t.db.reset();
+    commitInChildAndDie(t, 400);
+    ASSERT_TRUE(QFileInfo::exists(t.path + QStringLiteral("-wal")));
+
+    const QString dst = t.folder.file(QStringLiteral("data.compacted"));
+    dao::DBEngine().CompactDatabase(t.path, dst, dao::dbLangGeneral + t.connect(), 0, t.connect());
+    for (const char* log : {"-wal", "-shm", "-journal"}) {
+        EXPECT_FALSE(QFileInfo::exists(t.path + QLatin1String(log))) << log;
+        EXPECT_FALSE(QFileInfo::exists(dst + QLatin1String(log))) << log;
+    }
+    EXPECT_EQ(IntegrityCheck(t.path), QStringLiteral("ok"));
+    EXPECT_EQ(IntegrityCheck(dst), QStringLiteral("ok"));
+    dao::DatabasePtr copy = dao::DBEngine().OpenDatabase(dst, true, false, t.connect());
+    EXPECT_EQ(CountItems(*copy), 405);
+}
