@@ -376,8 +376,13 @@ ListItem& ListItems::Add(int index, const QString& key, const QString& text, con
     if (index < 0 || index > count + 1)
         ctlerr::Fail(ctlerr::IndexOutOfBounds, kSource);
     ctlerr::CheckKey(key, kSource);
-    if (!key.isEmpty() && byKey_.contains(key))
-        ctlerr::Fail(ctlerr::KeyNotUnique, kSource);
+    // One look-up of the key both refuses one in use and makes its place.
+    ListItem** place = nullptr;
+    if (!key.isEmpty()) {
+        place = &byKey_[key];
+        if (*place)
+            ctlerr::Fail(ctlerr::KeyNotUnique, kSource);
+    }
     auto item = std::make_unique<ListItem>();
     ListItem& ref = *item;
     item->list_ = &list_;
@@ -385,8 +390,8 @@ ListItem& ListItems::Add(int index, const QString& key, const QString& text, con
     item->text_ = textNumber(text);
     item->icon_ = icon;
     item->smallIcon_ = smallIcon;
-    if (!key.isEmpty())
-        byKey_.insert(key, &ref);
+    if (place)
+        *place = &ref;
 
     int pos = index == 0 ? count : index - 1;
     if (list_.sorted_)
@@ -470,12 +475,13 @@ uint32_t ListItems::textNumber(const QString& text)
 {
     if (text.isEmpty())
         return 0;
-    const auto it = textNumbers_.constFind(text);
-    if (it != textNumbers_.constEnd())
-        return *it;
-    const uint32_t number = uint32_t(texts_.size());
-    texts_.push_back(text);
-    textNumbers_.insert(text, number);
+    // A text seen before has its number; a new one gets its place (0 until
+    // numbered) in the same look-up.
+    uint32_t& number = textNumbers_[text];
+    if (number == 0) {
+        number = uint32_t(texts_.size());
+        texts_.push_back(text);
+    }
     return number;
 }
 
