@@ -242,19 +242,20 @@ QString ListItem::SubItems(int index) const
 {
     if (index < 1 || index >= qMax(1, list_->columns_.Count()))
         ctlerr::Fail(ctlerr::InvalidPropertyValue, kSource);
-    return size_t(index) <= sub_.size() ? list_->items_.text(sub_[size_t(index - 1)]) : QString();
+    return index <= sub_.size() ? list_->items_.text(sub_[index - 1]) : QString();
 }
 
 void ListItem::SetSubItems(int index, const QString& text)
 {
     if (index < 1 || index >= qMax(1, list_->columns_.Count()))
         ctlerr::Fail(ctlerr::InvalidPropertyValue, kSource);
-    if (sub_.size() < size_t(index)) {
+    if (sub_.size() < index) {
         // Room for every column at once, not grown column by column.
-        sub_.reserve(size_t(qMax(index, list_->columns_.Count() - 1)));
-        sub_.resize(size_t(index));
+        sub_.reserve(qMax(index, list_->columns_.Count() - 1));
+        while (sub_.size() < index)
+            sub_.append(0);
     }
-    sub_[size_t(index - 1)] = list_->items_.textNumber(text);
+    sub_[index - 1] = list_->items_.textNumber(text);
     list_->rowChanged(*this);
 }
 
@@ -376,13 +377,9 @@ ListItem& ListItems::Add(int index, const QString& key, const QString& text, con
     if (index < 0 || index > count + 1)
         ctlerr::Fail(ctlerr::IndexOutOfBounds, kSource);
     ctlerr::CheckKey(key, kSource);
-    // One look-up of the key both refuses one in use and makes its place.
-    ListItem** place = nullptr;
-    if (!key.isEmpty()) {
-        place = &byKey_[key];
-        if (*place)
-            ctlerr::Fail(ctlerr::KeyNotUnique, kSource);
-    }
+    const uint32_t keyHash = key.isEmpty() ? 0 : byKey_.hashOf(key);
+    if (!key.isEmpty() && byKey_.find(key, keyHash))
+        ctlerr::Fail(ctlerr::KeyNotUnique, kSource);
     auto item = std::make_unique<ListItem>();
     ListItem& ref = *item;
     item->list_ = &list_;
@@ -390,8 +387,8 @@ ListItem& ListItems::Add(int index, const QString& key, const QString& text, con
     item->text_ = textNumber(text);
     item->icon_ = icon;
     item->smallIcon_ = smallIcon;
-    if (place)
-        *place = &ref;
+    if (!key.isEmpty())
+        byKey_.insert(keyHash, &ref);
 
     int pos = index == 0 ? count : index - 1;
     if (list_.sorted_)
@@ -435,7 +432,7 @@ ListItem& ListItems::Item(const Variant& indexOrKey) const
 
 ListItem* ListItems::Find(const QString& key) const
 {
-    return key.isEmpty() ? nullptr : byKey_.value(key, nullptr);
+    return key.isEmpty() ? nullptr : byKey_.find(key, byKey_.hashOf(key));
 }
 
 void ListItems::Remove(int index)
@@ -443,7 +440,8 @@ void ListItems::Remove(int index)
     ListItem& item = (*this)(index);
     list_.flush();
     list_.model_->beginRemove(index - 1);
-    byKey_.remove(item.key_);
+    if (!item.key_.isEmpty())
+        byKey_.remove(item.key_, byKey_.hashOf(item.key_));
     items_.erase(items_.begin() + (index - 1));
     renumber(index - 1);
     list_.model_->endRemove();
@@ -468,20 +466,19 @@ void ListItems::Reserve(int rows)
     if (rows <= Count())
         return;
     items_.reserve(size_t(rows));
-    byKey_.reserve(rows);
+    byKey_.reserve(size_t(rows));
 }
 
 uint32_t ListItems::textNumber(const QString& text)
 {
     if (text.isEmpty())
         return 0;
-    // A text seen before has its number; a new one gets its place (0 until
-    // numbered) in the same look-up.
-    uint32_t& number = textNumbers_[text];
-    if (number == 0) {
-        number = uint32_t(texts_.size());
-        texts_.push_back(text);
-    }
+    const uint32_t hash = textNumbers_.hashOf(text);
+    if (const uint32_t known = textNumbers_.find(text, hash))
+        return known;
+    const uint32_t number = uint32_t(texts_.size());
+    texts_.push_back(text);
+    textNumbers_.insert(hash, number);
     return number;
 }
 
@@ -541,7 +538,7 @@ const QString& ListView::columnText(const ListItem& item, int column) const
 {
     if (column == 0)
         return items_.text(item.text_);
-    return items_.text(size_t(column) <= item.sub_.size() ? item.sub_[size_t(column - 1)] : 0);
+    return items_.text(column <= item.sub_.size() ? item.sub_[column - 1] : 0);
 }
 
 void ListView::rowChanged(const ListItem& item)
@@ -766,8 +763,8 @@ int ListView::contentWidth(int column) const
         uint32_t t = 0;
         if (column == 0)
             t = item->text_;
-        else if (size_t(column) <= item->sub_.size())
-            t = item->sub_[size_t(column - 1)];
+        else if (column <= item->sub_.size())
+            t = item->sub_[column - 1];
         if (seen[t])
             continue;
         seen[t] = true;

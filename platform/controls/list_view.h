@@ -2,12 +2,14 @@
 
 #include <QHash>
 #include <QString>
+#include <QVarLengthArray>
 
 #include <deque>
 #include <functional>
 #include <memory>
 #include <vector>
 
+#include "platform/controls/text_table.h"
 #include "platform/forms/control.h"
 #include "platform/runtime/variant.h"
 
@@ -74,9 +76,10 @@ private:
     friend class ListModel;
     ListView* list_ = nullptr;
     int index_ = 0;
-    // The texts, as their numbers in the list's texts.
+    // The texts, as their numbers in the list's texts; a row of a few
+    // columns holds them in place.
     uint32_t text_ = 0;
-    std::vector<uint32_t> sub_;
+    QVarLengthArray<uint32_t, 5> sub_;
     QString key_;
     QString tag_;
     Variant icon_;
@@ -155,11 +158,18 @@ private:
     uint32_t textNumber(const QString& text);
     const QString& text(uint32_t number) const { return texts_[number]; }
     void clearTexts();
+    struct KeyOf {
+        const QString& operator()(const ListItem* item) const { return item->key_; }
+    };
+    struct TextAt {
+        const std::deque<QString>* texts;
+        const QString& operator()(uint32_t number) const { return (*texts)[number]; }
+    };
     ListView& list_;
     std::vector<std::unique_ptr<ListItem>> items_;
-    QHash<QString, ListItem*> byKey_;
+    TextTable<ListItem*, KeyOf> byKey_{KeyOf{}};
     std::deque<QString> texts_{QString()};   // references to them stay valid
-    QHash<QString, uint32_t> textNumbers_;
+    TextTable<uint32_t, TextAt> textNumbers_{TextAt{&texts_}};
 };
 
 class ListView : public Control {

@@ -401,6 +401,69 @@ TEST_F(ListViewTest, RowsWithEqualTextsStayApart)
     }
 }
 
+// Many rows coming and going leave every other key found on its own row:
+// rows removed by key and by index are gone, their keys free to be given
+// again, and a key in use is refused however full the list has been.
+TEST_F(ListViewTest, KeysStayFoundAsManyRowsComeAndGo)
+{
+    ListView& lv = form.ListView1;
+    ListItems& items = lv.ListItems();
+    const int rows = 6000;
+    const auto key = [](int i) { return QStringLiteral("id%1").arg(i); };
+    for (int i = 1; i <= rows; ++i)
+        items.Add(0, key(i), QStringLiteral("row %1").arg(i));
+    // every third by key, then every fifth of what is left by index
+    for (int i = 3; i <= rows; i += 3)
+        items.Remove(key(i));
+    for (int index = items.Count(); index >= 1; --index)
+        if (index % 5 == 0)
+            items.Remove(index);
+    std::vector<bool> kept(size_t(rows) + 1, false);
+    for (int index = 1; index <= items.Count(); ++index)
+        kept[size_t(items(index).Text().mid(4).toInt())] = true;
+    int removedByIndex = 0;
+    for (int i = 1; i <= rows; ++i) {
+        SCOPED_TRACE(i);
+        ListItem* found = items.Find(key(i));
+        if (kept[size_t(i)]) {
+            ASSERT_NE(found, nullptr);
+            EXPECT_EQ(found->Text(), QStringLiteral("row %1").arg(i));
+            EXPECT_EQ(&items(found->Index()), found);
+            EXPECT_EQ(errorOf([&] { items.Add(0, key(i), "again"); }), 35602);
+        } else {
+            EXPECT_EQ(found, nullptr);
+            removedByIndex += i % 3 != 0;
+        }
+    }
+    EXPECT_EQ(removedByIndex, 4000 / 5);
+    ListItem& again = items.Add(0, key(3), "back");
+    EXPECT_EQ(&items(key(3)), &again);
+    EXPECT_EQ(again.Index(), items.Count());
+}
+
+// Texts handed over from one buffer that the caller changes after each row
+// stay in the rows as they were when given.
+TEST_F(ListViewTest, TextsFromAReusedBufferStayAsGiven)
+{
+    ListView& lv = form.ListView1;
+    QString text;
+    text.reserve(64);
+    const char* names[] = {"Maker", "Other maker", "Maker", "M"};
+    for (int i = 1; i <= 4; ++i) {
+        text = QString::fromLatin1(names[i - 1]);
+        ListItem& item = lv.ListItems().Add(0, QStringLiteral("id%1").arg(i), text);
+        text.resize(0);
+        text.append(QStringLiteral("sub %1").arg(i % 2));
+        item.SetSubItems(1, text);
+        text.data()[0] = QChar(u'X');
+    }
+    for (int i = 1; i <= 4; ++i) {
+        EXPECT_EQ(lv.ListItems()(i).Text(), QString::fromLatin1(names[i - 1])) << i;
+        EXPECT_EQ(lv.ListItems()(i).SubItems(1), QStringLiteral("sub %1").arg(i % 2)) << i;
+    }
+    EXPECT_EQ(lv.FindItem("xub 1", lvwSubItem), nullptr);
+}
+
 TEST_F(ListViewTest, KeysThatReadAsNumbersAreRefused)
 {
     ListView& lv = form.ListView1;
