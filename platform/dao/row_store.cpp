@@ -72,6 +72,21 @@ char* writeCell(char* p, const RowStore::Cell& c)
     }
 }
 
+// The byte after the cell at p.
+const char* skipCell(const char* p)
+{
+    // bytes of a cell by its tag, for the tags of a fixed size
+    static constexpr unsigned char fixed[TagShortText] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 1 + sizeof(double)};
+    const unsigned char tag = static_cast<unsigned char>(*p);
+    if (tag < TagShortText)
+        return p + fixed[tag];
+    if (tag == TagShortText)
+        return p + 2 + static_cast<unsigned char>(p[1]);
+    uint32_t n = 0;
+    std::memcpy(&n, p + 1, sizeof n);
+    return p + 1 + sizeof n + n;
+}
+
 // Reads the cell at p; returns the byte after it.
 const char* readCell(const char* p, RowStore::Cell* out)
 {
@@ -271,7 +286,7 @@ RowStore::Cell RowStore::cell(int64_t row, int column) const
         const char* p = starts_[size_t(row)];
         for (int k = 0; k < columns_; ++k) {
             offsets_[size_t(k)] = p;
-            p = readCell(p, nullptr);
+            p = skipCell(p);
         }
         offsetsRow_ = row;
     }
