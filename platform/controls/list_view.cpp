@@ -45,7 +45,7 @@ public:
             return list_.columnText(item, index.column());
         case Qt::DecorationRole:
             if (index.column() == 0)
-                return iconFor(item.smallIcon_);
+                return iconFor(item.SmallIcon());
             return {};
         case Qt::TextAlignmentRole:
             return alignment(index.column());
@@ -259,10 +259,25 @@ void ListItem::SetSubItems(int index, const QString& text)
     list_->rowChanged(*this);
 }
 
+const Variant& ListItem::SmallIcon() const
+{
+    return list_->items_.icon(smallIcon_);
+}
+
 void ListItem::SetSmallIcon(const Variant& icon)
 {
-    smallIcon_ = icon;
+    smallIcon_ = list_->items_.iconNumber(icon);
     list_->rowChanged(*this);
+}
+
+const Variant& ListItem::Icon() const
+{
+    return list_->items_.icon(icon_);
+}
+
+void ListItem::SetIcon(const Variant& icon)
+{
+    icon_ = list_->items_.iconNumber(icon);
 }
 
 bool ListItem::Selected() const
@@ -385,8 +400,8 @@ ListItem& ListItems::Add(int index, const QString& key, const QString& text, con
     item->list_ = &list_;
     item->key_ = key;
     item->text_ = textNumber(text);
-    item->icon_ = icon;
-    item->smallIcon_ = smallIcon;
+    item->icon_ = iconNumber(icon);
+    item->smallIcon_ = iconNumber(smallIcon);
     if (!key.isEmpty())
         byKey_.insert(keyHash, &ref);
 
@@ -486,6 +501,22 @@ void ListItems::clearTexts()
 {
     texts_.resize(1);
     textNumbers_.clear();
+    icons_.resize(1);
+    recentIcons_.fill(0);
+}
+
+uint32_t ListItems::iconNumber(const Variant& icon)
+{
+    if (icon.isEmpty())
+        return 0;
+    for (const uint32_t n : recentIcons_)
+        if (n && icons_[n] == icon)
+            return n;
+    const uint32_t number = uint32_t(icons_.size());
+    icons_.push_back(icon);
+    recentIcons_[nextRecent_] = number;
+    nextRecent_ = (nextRecent_ + 1) % recentIcons_.size();
+    return number;
 }
 
 void ListItems::renumber(int from)

@@ -4,6 +4,7 @@
 #include <QString>
 #include <QVarLengthArray>
 
+#include <array>
 #include <deque>
 #include <functional>
 #include <memory>
@@ -59,10 +60,10 @@ public:
     QString SubItems(int index) const;
     void SetSubItems(int index, const QString& text);
     // An ImageList index (number, 0 none) or key (text).
-    const Variant& SmallIcon() const { return smallIcon_; }
+    const Variant& SmallIcon() const;
     void SetSmallIcon(const Variant& icon);
-    const Variant& Icon() const { return icon_; }
-    void SetIcon(const Variant& icon) { icon_ = icon; }
+    const Variant& Icon() const;
+    void SetIcon(const Variant& icon);
     // Marked selected (apart from being the list's current row, SelectedItem).
     // Marking a row selected makes it the current row as well.
     bool Selected() const;
@@ -82,8 +83,9 @@ private:
     QVarLengthArray<uint32_t, 5> sub_;
     QString key_;
     QString tag_;
-    Variant icon_;
-    Variant smallIcon_;
+    // The icons, as their numbers in the list's icons.
+    uint32_t icon_ = 0;
+    uint32_t smallIcon_ = 0;
 };
 
 class ColumnHeader {
@@ -158,6 +160,10 @@ private:
     uint32_t textNumber(const QString& text);
     const QString& text(uint32_t number) const { return texts_[number]; }
     void clearTexts();
+    // Rows mostly share a few icons: an icon like one of those given last
+    // takes its number, any other a number of its own. Number 0 is none.
+    uint32_t iconNumber(const Variant& icon);
+    const Variant& icon(uint32_t number) const { return icons_[number]; }
     struct KeyOf {
         const QString& operator()(const ListItem* item) const { return item->key_; }
     };
@@ -170,6 +176,9 @@ private:
     TextTable<ListItem*, KeyOf> byKey_{KeyOf{}};
     std::deque<QString> texts_{QString()};   // references to them stay valid
     TextTable<uint32_t, TextAt> textNumbers_{TextAt{&texts_}};
+    std::deque<Variant> icons_{Variant()};
+    std::array<uint32_t, 8> recentIcons_{};
+    size_t nextRecent_ = 0;
 };
 
 class ListView : public Control {

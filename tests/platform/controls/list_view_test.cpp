@@ -464,6 +464,37 @@ TEST_F(ListViewTest, TextsFromAReusedBufferStayAsGiven)
     EXPECT_EQ(lv.FindItem("xub 1", lvwSubItem), nullptr);
 }
 
+// Each row keeps the icons it was given, of the type given, however many
+// rows share them or how many different ones the rows use; a changed icon
+// changes in its row alone, and a refill starts over.
+TEST_F(ListViewTest, IconsStayEachRowsOwn)
+{
+    ListView& lv = form.ListView1;
+    const std::vector<Variant> icons = {Variant(int32_t(1)), Variant(int16_t(1)), Variant(QStringLiteral("disc")),
+                                        Variant(QStringLiteral("Disc")), Variant(), Variant::Null(), Variant(2.0),
+                                        Variant(int32_t(3)), Variant(int32_t(4)), Variant(int32_t(5)),
+                                        Variant(int32_t(6)), Variant(QStringLiteral("tape")), Variant(uint8_t(2))};
+    const auto smallOf = [&](int i) { return icons[size_t(i) % icons.size()]; };
+    const auto largeOf = [&](int i) { return icons[size_t(i * 7 + 3) % icons.size()]; };
+    for (int refill = 0; refill < 2; ++refill) {
+        lv.ListItems().Clear();
+        for (int i = 1; i <= 60; ++i)
+            lv.ListItems().Add(0, QStringLiteral("id%1").arg(i), "row", largeOf(i), smallOf(i));
+        lv.ListItems()(5).SetSmallIcon(Variant(QStringLiteral("changed")));
+        lv.ListItems()(6).SetIcon(Variant(int32_t(9)));
+        for (int i = 1; i <= 60; ++i) {
+            SCOPED_TRACE(i);
+            const ListItem& item = lv.ListItems()(i);
+            const Variant small = i == 5 ? Variant(QStringLiteral("changed")) : smallOf(i);
+            const Variant large = i == 6 ? Variant(int32_t(9)) : largeOf(i);
+            EXPECT_EQ(item.SmallIcon().type(), small.type());
+            EXPECT_EQ(item.SmallIcon(), small);
+            EXPECT_EQ(item.Icon().type(), large.type());
+            EXPECT_EQ(item.Icon(), large);
+        }
+    }
+}
+
 TEST_F(ListViewTest, KeysThatReadAsNumbersAreRefused)
 {
     ListView& lv = form.ListView1;
