@@ -785,8 +785,11 @@ int ListView::contentWidth(int column) const
         }
         return w;
     };
-    std::vector<std::pair<int, const QString*>> texts;
-    texts.reserve(items_.items_.size());
+    // The roughly widest few so far, in a heap with the narrowest of them on top.
+    constexpr size_t kExact = 16;
+    std::vector<std::pair<int, const QString*>> candidates;
+    candidates.reserve(kExact + 1);
+    const auto wider = [](const auto& a, const auto& b) { return a.first > b.first; };
     // A text that many rows show is measured once.
     std::vector<bool> seen(items_.texts_.size());
     seen[0] = true;
@@ -799,16 +802,18 @@ int ListView::contentWidth(int column) const
         if (seen[t])
             continue;
         seen[t] = true;
-        texts.push_back({rough(items_.text(t)), &items_.text(t)});
-    }
-    constexpr size_t kExact = 16;
-    if (texts.size() > kExact) {
-        std::nth_element(texts.begin(), texts.begin() + kExact, texts.end(),
-                         [](const auto& a, const auto& b) { return a.first > b.first; });
-        texts.resize(kExact);
+        const int w = rough(items_.text(t));
+        if (candidates.size() == kExact && w <= candidates.front().first)
+            continue;
+        candidates.push_back({w, &items_.text(t)});
+        std::push_heap(candidates.begin(), candidates.end(), wider);
+        if (candidates.size() > kExact) {
+            std::pop_heap(candidates.begin(), candidates.end(), wider);
+            candidates.pop_back();
+        }
     }
     int widest = 0;
-    for (const auto& t : texts)
+    for (const auto& t : candidates)
         widest = qMax(widest, fm.horizontalAdvance(*t.second));
     int width = widest + kCellMargin;
     if (column == 0 && smallIcons_)

@@ -495,6 +495,30 @@ TEST_F(ListViewTest, IconsStayEachRowsOwn)
     }
 }
 
+// Among many texts of many widths, in no order, the widest sets the width
+// of its column, wherever it stands among the rows.
+TEST_F(ListViewTest, AutoSizeFindsTheWidestAmongManyTexts)
+{
+    ListView& lv = form.ListView1;
+    const QFontMetrics fm(table()->font());
+    for (const int widestAt : {1, 97, 200}) {
+        SCOPED_TRACE(widestAt);
+        lv.ListItems().Clear();
+        for (int i = 1; i <= 200; ++i) {
+            // lengths 1 to 20 in a scrambled order, each text different
+            const int length = 1 + (i * 37) % 20;
+            QString by = i == widestAt ? QStringLiteral("The widest maker of them all, by far, WWWWWW")
+                                       : QString(length, QChar(u'a' + i % 26)) + QString::number(i);
+            row(i, QStringLiteral("t%1").arg(i), by);
+        }
+        SendMessage(lv.hWnd(), LVM_SETCOLUMNWIDTH, 1, LVSCW_AUTOSIZE);
+        const int width = int(SendMessage(lv.hWnd(), LVM_GETCOLUMNWIDTH, 1));
+        const int widest = fm.horizontalAdvance(QStringLiteral("The widest maker of them all, by far, WWWWWW"));
+        EXPECT_GE(width, widest);
+        EXPECT_LE(width, widest + 24);
+    }
+}
+
 TEST_F(ListViewTest, KeysThatReadAsNumbersAreRefused)
 {
     ListView& lv = form.ListView1;
