@@ -111,14 +111,19 @@ void AddTitleRows(ListView& lv, dao::Recordset& rs, int32_t count)
     // The count shows the rows begun so far; nothing is drawn while the rows
     // go in, so it is written once at the end (or where a row failed).
     int32_t begun = 0;
+    // The texts are read into one buffer: the list keeps a copy only of a
+    // text it has not met before.
+    QString text;
     try {
         for (int32_t i = 1; i <= count; ++i) {
             begun = i;
             const QString id = CStr(idcd.Value());
-            ListItem& row =
-                lv.ListItems().Add(0, idPrefix + id, NzText(nmcd.Value()), 0, PlatformIcon(idplatform.Value()));
-            for (int c = 0; c < int(columns.size()); ++c)
-                row.SetSubItems(c + 1, NzText(columns[size_t(c)].Value()));
+            nmcd.ReadText(text);
+            ListItem& row = lv.ListItems().Add(0, idPrefix + id, text, 0, PlatformIcon(idplatform.Value()));
+            for (int c = 0; c < int(columns.size()); ++c) {
+                columns[size_t(c)].ReadText(text);
+                row.SetSubItems(c + 1, text);
+            }
             row.SetTag(id);
             rs.MoveNext();
         }

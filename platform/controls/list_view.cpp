@@ -45,7 +45,7 @@ public:
             return list_.columnText(item, index.column());
         case Qt::DecorationRole:
             if (index.column() == 0)
-                return iconFor(item.smallIcon_);
+                return iconFor(item.SmallIcon());
             return {};
         case Qt::TextAlignmentRole:
             return alignment(index.column());
@@ -242,26 +242,42 @@ QString ListItem::SubItems(int index) const
 {
     if (index < 1 || index >= qMax(1, list_->columns_.Count()))
         ctlerr::Fail(ctlerr::InvalidPropertyValue, kSource);
-    return size_t(index) <= sub_.size() ? list_->items_.text(sub_[size_t(index - 1)]) : QString();
+    return index <= sub_.size() ? list_->items_.text(sub_[index - 1]) : QString();
 }
 
 void ListItem::SetSubItems(int index, const QString& text)
 {
     if (index < 1 || index >= qMax(1, list_->columns_.Count()))
         ctlerr::Fail(ctlerr::InvalidPropertyValue, kSource);
-    if (sub_.size() < size_t(index)) {
+    if (sub_.size() < index) {
         // Room for every column at once, not grown column by column.
-        sub_.reserve(size_t(qMax(index, list_->columns_.Count() - 1)));
-        sub_.resize(size_t(index));
+        sub_.reserve(qMax(index, list_->columns_.Count() - 1));
+        while (sub_.size() < index)
+            sub_.append(0);
     }
-    sub_[size_t(index - 1)] = list_->items_.textNumber(text);
+    sub_[index - 1] = list_->items_.textNumber(text);
     list_->rowChanged(*this);
+}
+
+const Variant& ListItem::SmallIcon() const
+{
+    return list_->items_.icon(smallIcon_);
 }
 
 void ListItem::SetSmallIcon(const Variant& icon)
 {
-    smallIcon_ = icon;
+    smallIcon_ = list_->items_.iconNumber(icon);
     list_->rowChanged(*this);
+}
+
+const Variant& ListItem::Icon() const
+{
+    return list_->items_.icon(icon_);
+}
+
+void ListItem::SetIcon(const Variant& icon)
+{
+    icon_ = list_->items_.iconNumber(icon);
 }
 
 bool ListItem::Selected() const
@@ -376,17 +392,18 @@ ListItem& ListItems::Add(int index, const QString& key, const QString& text, con
     if (index < 0 || index > count + 1)
         ctlerr::Fail(ctlerr::IndexOutOfBounds, kSource);
     ctlerr::CheckKey(key, kSource);
-    if (!key.isEmpty() && byKey_.contains(key))
+    const uint32_t keyHash = key.isEmpty() ? 0 : byKey_.hashOf(key);
+    if (!key.isEmpty() && byKey_.find(key, keyHash))
         ctlerr::Fail(ctlerr::KeyNotUnique, kSource);
     auto item = std::make_unique<ListItem>();
     ListItem& ref = *item;
     item->list_ = &list_;
     item->key_ = key;
     item->text_ = textNumber(text);
-    item->icon_ = icon;
-    item->smallIcon_ = smallIcon;
+    item->icon_ = iconNumber(icon);
+    item->smallIcon_ = iconNumber(smallIcon);
     if (!key.isEmpty())
-        byKey_.insert(key, &ref);
+        byKey_.insert(keyHash, &ref);
 
     int pos = index == 0 ? count : index - 1;
     if (list_.sorted_)
@@ -430,7 +447,7 @@ ListItem& ListItems::Item(const Variant& indexOrKey) const
 
 ListItem* ListItems::Find(const QString& key) const
 {
-    return key.isEmpty() ? nullptr : byKey_.value(key, nullptr);
+    return key.isEmpty() ? nullptr : byKey_.find(key, byKey_.hashOf(key));
 }
 
 void ListItems::Remove(int index)
@@ -438,7 +455,8 @@ void ListItems::Remove(int index)
     ListItem& item = (*this)(index);
     list_.flush();
     list_.model_->beginRemove(index - 1);
-    byKey_.remove(item.key_);
+    if (!item.key_.isEmpty())
+        byKey_.remove(item.key_, byKey_.hashOf(item.key_));
     items_.erase(items_.begin() + (index - 1));
     renumber(index - 1);
     list_.model_->endRemove();
@@ -463,19 +481,19 @@ void ListItems::Reserve(int rows)
     if (rows <= Count())
         return;
     items_.reserve(size_t(rows));
-    byKey_.reserve(rows);
+    byKey_.reserve(size_t(rows));
 }
 
 uint32_t ListItems::textNumber(const QString& text)
 {
     if (text.isEmpty())
         return 0;
-    const auto it = textNumbers_.constFind(text);
-    if (it != textNumbers_.constEnd())
-        return *it;
+    const uint32_t hash = textNumbers_.hashOf(text);
+    if (const uint32_t known = textNumbers_.find(text, hash))
+        return known;
     const uint32_t number = uint32_t(texts_.size());
     texts_.push_back(text);
-    textNumbers_.insert(text, number);
+    textNumbers_.insert(hash, number);
     return number;
 }
 
@@ -483,6 +501,22 @@ void ListItems::clearTexts()
 {
     texts_.resize(1);
     textNumbers_.clear();
+    icons_.resize(1);
+    recentIcons_.fill(0);
+}
+
+uint32_t ListItems::iconNumber(const Variant& icon)
+{
+    if (icon.isEmpty())
+        return 0;
+    for (const uint32_t n : recentIcons_)
+        if (n && icons_[n] == icon)
+            return n;
+    const uint32_t number = uint32_t(icons_.size());
+    icons_.push_back(icon);
+    recentIcons_[nextRecent_] = number;
+    nextRecent_ = (nextRecent_ + 1) % recentIcons_.size();
+    return number;
 }
 
 void ListItems::renumber(int from)
@@ -535,7 +569,7 @@ const QString& ListView::columnText(const ListItem& item, int column) const
 {
     if (column == 0)
         return items_.text(item.text_);
-    return items_.text(size_t(column) <= item.sub_.size() ? item.sub_[size_t(column - 1)] : 0);
+    return items_.text(column <= item.sub_.size() ? item.sub_[column - 1] : 0);
 }
 
 void ListView::rowChanged(const ListItem& item)
@@ -751,8 +785,11 @@ int ListView::contentWidth(int column) const
         }
         return w;
     };
-    std::vector<std::pair<int, const QString*>> texts;
-    texts.reserve(items_.items_.size());
+    // The roughly widest few so far, in a heap with the narrowest of them on top.
+    constexpr size_t kExact = 16;
+    std::vector<std::pair<int, const QString*>> candidates;
+    candidates.reserve(kExact + 1);
+    const auto wider = [](const auto& a, const auto& b) { return a.first > b.first; };
     // A text that many rows show is measured once.
     std::vector<bool> seen(items_.texts_.size());
     seen[0] = true;
@@ -760,21 +797,23 @@ int ListView::contentWidth(int column) const
         uint32_t t = 0;
         if (column == 0)
             t = item->text_;
-        else if (size_t(column) <= item->sub_.size())
-            t = item->sub_[size_t(column - 1)];
+        else if (column <= item->sub_.size())
+            t = item->sub_[column - 1];
         if (seen[t])
             continue;
         seen[t] = true;
-        texts.push_back({rough(items_.text(t)), &items_.text(t)});
-    }
-    constexpr size_t kExact = 16;
-    if (texts.size() > kExact) {
-        std::nth_element(texts.begin(), texts.begin() + kExact, texts.end(),
-                         [](const auto& a, const auto& b) { return a.first > b.first; });
-        texts.resize(kExact);
+        const int w = rough(items_.text(t));
+        if (candidates.size() == kExact && w <= candidates.front().first)
+            continue;
+        candidates.push_back({w, &items_.text(t)});
+        std::push_heap(candidates.begin(), candidates.end(), wider);
+        if (candidates.size() > kExact) {
+            std::pop_heap(candidates.begin(), candidates.end(), wider);
+            candidates.pop_back();
+        }
     }
     int widest = 0;
-    for (const auto& t : texts)
+    for (const auto& t : candidates)
         widest = qMax(widest, fm.horizontalAdvance(*t.second));
     int width = widest + kCellMargin;
     if (column == 0 && smallIcons_)

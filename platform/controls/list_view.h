@@ -2,12 +2,15 @@
 
 #include <QHash>
 #include <QString>
+#include <QVarLengthArray>
 
+#include <array>
 #include <deque>
 #include <functional>
 #include <memory>
 #include <vector>
 
+#include "platform/controls/text_table.h"
 #include "platform/forms/control.h"
 #include "platform/runtime/variant.h"
 
@@ -57,10 +60,10 @@ public:
     QString SubItems(int index) const;
     void SetSubItems(int index, const QString& text);
     // An ImageList index (number, 0 none) or key (text).
-    const Variant& SmallIcon() const { return smallIcon_; }
+    const Variant& SmallIcon() const;
     void SetSmallIcon(const Variant& icon);
-    const Variant& Icon() const { return icon_; }
-    void SetIcon(const Variant& icon) { icon_ = icon; }
+    const Variant& Icon() const;
+    void SetIcon(const Variant& icon);
     // Marked selected (apart from being the list's current row, SelectedItem).
     // Marking a row selected makes it the current row as well.
     bool Selected() const;
@@ -74,13 +77,15 @@ private:
     friend class ListModel;
     ListView* list_ = nullptr;
     int index_ = 0;
-    // The texts, as their numbers in the list's texts.
+    // The texts, as their numbers in the list's texts; a row of a few
+    // columns holds them in place.
     uint32_t text_ = 0;
-    std::vector<uint32_t> sub_;
+    QVarLengthArray<uint32_t, 5> sub_;
     QString key_;
     QString tag_;
-    Variant icon_;
-    Variant smallIcon_;
+    // The icons, as their numbers in the list's icons.
+    uint32_t icon_ = 0;
+    uint32_t smallIcon_ = 0;
 };
 
 class ColumnHeader {
@@ -155,11 +160,25 @@ private:
     uint32_t textNumber(const QString& text);
     const QString& text(uint32_t number) const { return texts_[number]; }
     void clearTexts();
+    // Rows mostly share a few icons: an icon like one of those given last
+    // takes its number, any other a number of its own. Number 0 is none.
+    uint32_t iconNumber(const Variant& icon);
+    const Variant& icon(uint32_t number) const { return icons_[number]; }
+    struct KeyOf {
+        const QString& operator()(const ListItem* item) const { return item->key_; }
+    };
+    struct TextAt {
+        const std::deque<QString>* texts;
+        const QString& operator()(uint32_t number) const { return (*texts)[number]; }
+    };
     ListView& list_;
     std::vector<std::unique_ptr<ListItem>> items_;
-    QHash<QString, ListItem*> byKey_;
+    TextTable<ListItem*, KeyOf> byKey_{KeyOf{}};
     std::deque<QString> texts_{QString()};   // references to them stay valid
-    QHash<QString, uint32_t> textNumbers_;
+    TextTable<uint32_t, TextAt> textNumbers_{TextAt{&texts_}};
+    std::deque<Variant> icons_{Variant()};
+    std::array<uint32_t, 8> recentIcons_{};
+    size_t nextRecent_ = 0;
 };
 
 class ListView : public Control {

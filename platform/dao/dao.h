@@ -200,6 +200,9 @@ public:
     // column's type. False while the row is being edited or added (read
     // Value() then).
     bool Stored(StoredCell& out) const;
+    // The value as text, as Value().toString() gives it (Null gives an empty
+    // text), written into `text` so that reading row after row reuses its room.
+    void ReadText(QString& text) const;
     void setValue(const Variant& value);
     Field& operator=(const Variant& value) { setValue(value); return *this; }
     Field& operator=(const Field& other) { setValue(other.Value()); return *this; }

@@ -61,6 +61,7 @@ struct Recordset::Impl : detail::StatementUser {
     int64_t currentRow();                 // 3021 / 3167 when there is none
     Variant stored(int64_t row, int field) const;
     Variant fieldValue(int field);
+    void fieldText(int field, QString& text);
     void setFieldValue(int field, const Variant& value);
     int fieldIndex(const QString& name) const;
     void dropPending() { editMode = dbEditNone; buffer.clear(); }

@@ -25,6 +25,37 @@ QString utf8(const char* p)
     return p ? QString::fromUtf8(p) : QString();
 }
 
+// Sets text to UTF-8 bytes, in its own room when it has enough.
+void setUtf8(QString& text, const char* bytes, int size)
+{
+    text.resize(size);
+    QChar* out = text.data();
+    for (int k = 0; k < size; ++k) {
+        const unsigned char b = static_cast<unsigned char>(bytes[k]);
+        if (b >= 0x80) {
+            text = QString::fromUtf8(bytes, size);
+            return;
+        }
+        out[k] = QChar(b);
+    }
+}
+
+// Sets text to a whole number in decimal, as QString::number writes it.
+void setNumber(QString& text, long long value)
+{
+    char digits[24];
+    char* end = digits + sizeof digits;
+    char* p = end;
+    unsigned long long u = value < 0 ? 0ULL - static_cast<unsigned long long>(value) : static_cast<unsigned long long>(value);
+    do {
+        *--p = char('0' + u % 10);
+        u /= 10;
+    } while (u);
+    if (value < 0)
+        *--p = '-';
+    setUtf8(text, p, int(end - p));
+}
+
 } // namespace
 
 // ---- Impl ------------------------------------------------------------------
@@ -227,6 +258,35 @@ Variant Recordset::Impl::fieldValue(int field)
         return conn->defaultValue(*tableInfo, f.tableColumn);
     }
     return stored(currentRow(), field);
+}
+
+void Recordset::Impl::fieldText(int field, QString& text)
+{
+    checkOpen();
+    if (editMode != dbEditNone) {
+        text = fieldValue(field).toString();
+        return;
+    }
+    const RowStore::Cell c = rows.cell(currentRow(), field);
+    if (c.storageClass == SQLITE_TEXT) {
+        setUtf8(text, c.text, c.bytes);
+        return;
+    }
+    const Variant v = FromStored(c.storageClass, c.i, c.d, c.text, c.bytes, fields[size_t(field)].type);
+    switch (v.type()) {
+    case Variant::Type::Empty:
+    case Variant::Type::Null:
+        text.resize(0);
+        break;
+    case Variant::Type::Byte:
+    case Variant::Type::Integer:
+    case Variant::Type::Long:
+        setNumber(text, v.toLong());
+        break;
+    default:
+        text = v.toString();
+        break;
+    }
 }
 
 void Recordset::Impl::setFieldValue(int field, const Variant& value)
@@ -561,6 +621,11 @@ bool Field::Stored(StoredCell& out) const
         break;
     }
     return true;
+}
+
+void Field::ReadText(QString& text) const
+{
+    owner_->impl().fieldText(index_, text);
 }
 
 void Field::setValue(const Variant& value)

@@ -2,6 +2,8 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
+#include <bit>
 #include <cstring>
 
 namespace dao::detail {
@@ -16,16 +18,14 @@ constexpr unsigned char TagFloat = 9;
 constexpr unsigned char TagShortText = 10;
 constexpr unsigned char TagText = 11;
 
+static_assert(std::endian::native == std::endian::little, "whole numbers are copied as they lie in memory");
+
 int intBytes(long long v)
 {
-    int n = 1;
-    while (n < 8) {
-        const long long limit = 1LL << (8 * n - 1);
-        if (v >= -limit && v < limit)
-            break;
-        ++n;
-    }
-    return n;
+    // the bits that differ from the sign, and the sign bit itself
+    const unsigned long long magnitude = static_cast<unsigned long long>(v ^ (v >> 63));
+    const int bits = 64 - std::countl_zero(magnitude) + 1;
+    return std::min(8, (bits + 7) / 8);
 }
 
 size_t cellBytes(const RowStore::Cell& c)
@@ -70,6 +70,21 @@ char* writeCell(char* p, const RowStore::Cell& c)
         *p++ = char(TagNull);
         return p;
     }
+}
+
+// The byte after the cell at p.
+const char* skipCell(const char* p)
+{
+    // bytes of a cell by its tag, for the tags of a fixed size
+    static constexpr unsigned char fixed[TagShortText] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 1 + sizeof(double)};
+    const unsigned char tag = static_cast<unsigned char>(*p);
+    if (tag < TagShortText)
+        return p + fixed[tag];
+    if (tag == TagShortText)
+        return p + 2 + static_cast<unsigned char>(p[1]);
+    uint32_t n = 0;
+    std::memcpy(&n, p + 1, sizeof n);
+    return p + 1 + sizeof n + n;
 }
 
 // Reads the cell at p; returns the byte after it.
@@ -155,23 +170,72 @@ const char* RowStore::putRow()
 void RowStore::append(sqlite3_stmt* stmt, int first, int count)
 {
     columns_ = count;
-    scratch_.resize(size_t(count));
+    // Each cell goes straight into the block. A row never spans two blocks:
+    // when a cell does not fit, the part written so far moves to a new one.
+    char* start = reserve(size_t(count));
+    char* p = start;
+    char* end = free_ + left_;
+    const auto room = [&](size_t bytes) {
+        if (size_t(end - p) >= bytes)
+            return;
+        const size_t done = size_t(p - start);
+        free_ = start;
+        left_ = size_t(end - start);
+        char* moved = reserve(done + bytes + size_t(count) * 9);
+        std::memcpy(moved, start, done);
+        start = moved;
+        p = moved + done;
+        end = free_ + left_;
+    };
     for (int k = 0; k < count; ++k) {
         // One look-up of the cell, then its parts (the connection has one user).
         sqlite3_value* v = sqlite3_column_value(stmt, first + k);
-        Cell& c = scratch_[size_t(k)];
-        c.storageClass = sqlite3_value_type(v);
-        if (c.storageClass == SQLITE_INTEGER) {
-            c.i = sqlite3_value_int64(v);
-        } else if (c.storageClass == SQLITE_FLOAT) {
-            c.d = sqlite3_value_double(v);
-        } else if (c.storageClass != SQLITE_NULL) {
-            c.storageClass = SQLITE_TEXT;
-            c.text = reinterpret_cast<const char*>(sqlite3_value_text(v));
-            c.bytes = sqlite3_value_bytes(v);
+        switch (sqlite3_value_type(v)) {
+        case SQLITE_INTEGER: {
+            room(9);
+            const long long i = sqlite3_value_int64(v);
+            const int n = intBytes(i);
+            *p++ = char(TagInt + n - 1);
+            const unsigned long long u = static_cast<unsigned long long>(i);
+            std::memcpy(p, &u, 8);   // the low n bytes come first
+            p += n;
+            break;
+        }
+        case SQLITE_FLOAT: {
+            room(9);
+            const double d = sqlite3_value_double(v);
+            *p++ = char(TagFloat);
+            std::memcpy(p, &d, sizeof d);
+            p += sizeof d;
+            break;
+        }
+        case SQLITE_NULL:
+            room(1);
+            *p++ = char(TagNull);
+            break;
+        default: {
+            const char* text = reinterpret_cast<const char*>(sqlite3_value_text(v));
+            const int bytes = sqlite3_value_bytes(v);
+            room(5 + size_t(bytes));
+            if (bytes < 256) {
+                *p++ = char(TagShortText);
+                *p++ = char(bytes);
+            } else {
+                *p++ = char(TagText);
+                const uint32_t n = uint32_t(bytes);
+                std::memcpy(p, &n, sizeof n);
+                p += sizeof n;
+            }
+            if (bytes)
+                std::memcpy(p, text, size_t(bytes));
+            p += bytes;
+            break;
+        }
         }
     }
-    starts_.push_back(putRow());
+    free_ = p;
+    left_ = size_t(end - p);
+    starts_.push_back(start);
 }
 
 void RowStore::replace(int64_t row, const std::vector<Variant>& cells)
@@ -222,7 +286,7 @@ RowStore::Cell RowStore::cell(int64_t row, int column) const
         const char* p = starts_[size_t(row)];
         for (int k = 0; k < columns_; ++k) {
             offsets_[size_t(k)] = p;
-            p = readCell(p, nullptr);
+            p = skipCell(p);
         }
         offsetsRow_ = row;
     }

@@ -401,6 +401,124 @@ TEST_F(ListViewTest, RowsWithEqualTextsStayApart)
     }
 }
 
+// Many rows coming and going leave every other key found on its own row:
+// rows removed by key and by index are gone, their keys free to be given
+// again, and a key in use is refused however full the list has been.
+TEST_F(ListViewTest, KeysStayFoundAsManyRowsComeAndGo)
+{
+    ListView& lv = form.ListView1;
+    ListItems& items = lv.ListItems();
+    const int rows = 6000;
+    const auto key = [](int i) { return QStringLiteral("id%1").arg(i); };
+    for (int i = 1; i <= rows; ++i)
+        items.Add(0, key(i), QStringLiteral("row %1").arg(i));
+    // every third by key, then every fifth of what is left by index
+    for (int i = 3; i <= rows; i += 3)
+        items.Remove(key(i));
+    for (int index = items.Count(); index >= 1; --index)
+        if (index % 5 == 0)
+            items.Remove(index);
+    std::vector<bool> kept(size_t(rows) + 1, false);
+    for (int index = 1; index <= items.Count(); ++index)
+        kept[size_t(items(index).Text().mid(4).toInt())] = true;
+    int removedByIndex = 0;
+    for (int i = 1; i <= rows; ++i) {
+        SCOPED_TRACE(i);
+        ListItem* found = items.Find(key(i));
+        if (kept[size_t(i)]) {
+            ASSERT_NE(found, nullptr);
+            EXPECT_EQ(found->Text(), QStringLiteral("row %1").arg(i));
+            EXPECT_EQ(&items(found->Index()), found);
+            EXPECT_EQ(errorOf([&] { items.Add(0, key(i), "again"); }), 35602);
+        } else {
+            EXPECT_EQ(found, nullptr);
+            removedByIndex += i % 3 != 0;
+        }
+    }
+    EXPECT_EQ(removedByIndex, 4000 / 5);
+    ListItem& again = items.Add(0, key(3), "back");
+    EXPECT_EQ(&items(key(3)), &again);
+    EXPECT_EQ(again.Index(), items.Count());
+}
+
+// Texts handed over from one buffer that the caller changes after each row
+// stay in the rows as they were when given.
+TEST_F(ListViewTest, TextsFromAReusedBufferStayAsGiven)
+{
+    ListView& lv = form.ListView1;
+    QString text;
+    text.reserve(64);
+    const char* names[] = {"Maker", "Other maker", "Maker", "M"};
+    for (int i = 1; i <= 4; ++i) {
+        text = QString::fromLatin1(names[i - 1]);
+        ListItem& item = lv.ListItems().Add(0, QStringLiteral("id%1").arg(i), text);
+        text.resize(0);
+        text.append(QStringLiteral("sub %1").arg(i % 2));
+        item.SetSubItems(1, text);
+        text.data()[0] = QChar(u'X');
+    }
+    for (int i = 1; i <= 4; ++i) {
+        EXPECT_EQ(lv.ListItems()(i).Text(), QString::fromLatin1(names[i - 1])) << i;
+        EXPECT_EQ(lv.ListItems()(i).SubItems(1), QStringLiteral("sub %1").arg(i % 2)) << i;
+    }
+    EXPECT_EQ(lv.FindItem("xub 1", lvwSubItem), nullptr);
+}
+
+// Each row keeps the icons it was given, of the type given, however many
+// rows share them or how many different ones the rows use; a changed icon
+// changes in its row alone, and a refill starts over.
+TEST_F(ListViewTest, IconsStayEachRowsOwn)
+{
+    ListView& lv = form.ListView1;
+    const std::vector<Variant> icons = {Variant(int32_t(1)), Variant(int16_t(1)), Variant(QStringLiteral("disc")),
+                                        Variant(QStringLiteral("Disc")), Variant(), Variant::Null(), Variant(2.0),
+                                        Variant(int32_t(3)), Variant(int32_t(4)), Variant(int32_t(5)),
+                                        Variant(int32_t(6)), Variant(QStringLiteral("tape")), Variant(uint8_t(2))};
+    const auto smallOf = [&](int i) { return icons[size_t(i) % icons.size()]; };
+    const auto largeOf = [&](int i) { return icons[size_t(i * 7 + 3) % icons.size()]; };
+    for (int refill = 0; refill < 2; ++refill) {
+        lv.ListItems().Clear();
+        for (int i = 1; i <= 60; ++i)
+            lv.ListItems().Add(0, QStringLiteral("id%1").arg(i), "row", largeOf(i), smallOf(i));
+        lv.ListItems()(5).SetSmallIcon(Variant(QStringLiteral("changed")));
+        lv.ListItems()(6).SetIcon(Variant(int32_t(9)));
+        for (int i = 1; i <= 60; ++i) {
+            SCOPED_TRACE(i);
+            const ListItem& item = lv.ListItems()(i);
+            const Variant small = i == 5 ? Variant(QStringLiteral("changed")) : smallOf(i);
+            const Variant large = i == 6 ? Variant(int32_t(9)) : largeOf(i);
+            EXPECT_EQ(item.SmallIcon().type(), small.type());
+            EXPECT_EQ(item.SmallIcon(), small);
+            EXPECT_EQ(item.Icon().type(), large.type());
+            EXPECT_EQ(item.Icon(), large);
+        }
+    }
+}
+
+// Among many texts of many widths, in no order, the widest sets the width
+// of its column, wherever it stands among the rows.
+TEST_F(ListViewTest, AutoSizeFindsTheWidestAmongManyTexts)
+{
+    ListView& lv = form.ListView1;
+    const QFontMetrics fm(table()->font());
+    for (const int widestAt : {1, 97, 200}) {
+        SCOPED_TRACE(widestAt);
+        lv.ListItems().Clear();
+        for (int i = 1; i <= 200; ++i) {
+            // lengths 1 to 20 in a scrambled order, each text different
+            const int length = 1 + (i * 37) % 20;
+            QString by = i == widestAt ? QStringLiteral("The widest maker of them all, by far, WWWWWW")
+                                       : QString(length, QChar(u'a' + i % 26)) + QString::number(i);
+            row(i, QStringLiteral("t%1").arg(i), by);
+        }
+        SendMessage(lv.hWnd(), LVM_SETCOLUMNWIDTH, 1, LVSCW_AUTOSIZE);
+        const int width = int(SendMessage(lv.hWnd(), LVM_GETCOLUMNWIDTH, 1));
+        const int widest = fm.horizontalAdvance(QStringLiteral("The widest maker of them all, by far, WWWWWW"));
+        EXPECT_GE(width, widest);
+        EXPECT_LE(width, widest + 24);
+    }
+}
+
 TEST_F(ListViewTest, KeysThatReadAsNumbersAreRefused)
 {
     ListView& lv = form.ListView1;

@@ -231,6 +231,55 @@ TEST(ReadRows, GiveTheRowsARecordsetGivesAndLetGoOnFailure)
     t.db->Close();
 }
 
+// A field read as text into one buffer gives what its value gives as text,
+// for every kind of cell, and leaves earlier copies of the buffer alone.
+TEST(Fields, TextReadIntoABufferIsTheValueAsText)
+{
+    TestDb t;
+    const QString insert = QStringLiteral(
+        "INSERT INTO item (name, note, qty, small, big, ratio, flag, day, code) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)");
+    const std::vector<Params> rows = {
+        {Variant(QStringLiteral("Gr\u00fc\u00dfe")), Variant(QString(1000, QChar(u'x'))), Variant(uint8_t(200)),
+         Variant(int16_t(-32768)), Variant(int64_t(4294967296LL)), Variant(0.1f), Variant(false),
+         Variant::fromDate(QDate(2024, 2, 29)), Variant(int32_t(-7))},
+        {Variant(QString()), Variant::Null(), Variant::Null(), Variant(int16_t(0)), Variant(int32_t(2147483647)),
+         Variant::Null(), Variant(true), Variant::Null(), Variant(int32_t(0))},
+        // a text stored in a number column, and a number in a text column
+        {Variant(int32_t(42)), Variant(QStringLiteral("a\tb")), Variant(uint8_t(0)), Variant(int16_t(5)),
+         Variant(QStringLiteral("abc")), Variant(2.5), Variant(true), Variant(1.75), Variant(int32_t(3))},
+    };
+    for (const Params& p : rows)
+        t.db->Execute(insert, p);
+    // "abc" in an INTEGER column and 42 in the text column stay as given.
+    t.db->Execute(QStringLiteral("UPDATE item SET big = 'abc', name = 42 WHERE code = 3"));
+
+    RecordsetPtr rs = t.db->OpenRecordset(QStringLiteral("select * from item order by id"));
+    QString text = QStringLiteral("something longer than most of the values");
+    const auto readAll = [&](const char* when) {
+        for (int f = 0; f < rs->FieldCount(); ++f) {
+            SCOPED_TRACE(std::string(when) + " " + rs->Fields(f).Name().toStdString());
+            const QString kept = text;
+            const QString before(kept.constData(), kept.size());   // a copy of its own
+            rs->Fields(f).ReadText(text);
+            EXPECT_EQ(text, rs->Fields(f).Value().toString());
+            EXPECT_EQ(kept, before);
+        }
+    };
+    for (int r = 0; r < int(rows.size()); ++r, rs->MoveNext())
+        readAll("stored");
+    rs->MoveFirst();
+    rs->Edit();
+    rs->Fields(QStringLiteral("name")) = Variant(QStringLiteral("edited"));
+    readAll("edited");
+    rs->CancelUpdate();
+    rs->AddNew();
+    readAll("new");
+    rs->CancelUpdate();
+    rs->MoveLast();
+    rs->MoveNext();
+    EXPECT_EQ(EngineErrorOf([&] { rs->Fields(0).ReadText(text); }), err::NoCurrentRecord);
+}
+
 TEST(Editing, NewRowShowsItsCounterAndDefaultsBeforeItIsStored)
 {
     TestDb t;
