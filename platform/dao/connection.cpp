@@ -295,6 +295,16 @@ int64_t Connection::nextCounter(const TableInfo& t)
 {
     const QString key = t.name.toLower();
     int64_t highest = issuedCounters_.value(key, 0);
+    // The file's one writer knows its keys from the last time it read them.
+    const bool known = options_.exclusive && !options_.readOnly;
+    if (known)
+        if (const std::optional<int64_t> stored = counters.highest(db_, key, schemaChanges)) {
+            highest = std::max(highest, *stored);
+            issuedCounters_[key] = highest + 1;
+            return highest + 1;
+        }
+    int64_t stored = 0;
+    bool read = true;
     auto readMax = [&](const QString& sql, bool bindName) {
         sqlite3_stmt* stmt = nullptr;
         try {
@@ -305,12 +315,17 @@ int64_t Connection::nextCounter(const TableInfo& t)
         const QByteArray n = t.name.toUtf8();
         if (bindName)
             sqlite3_bind_text(stmt, 1, n.constData(), int(n.size()), SQLITE_TRANSIENT);
-        if (sqlite3_step(stmt) == SQLITE_ROW && sqlite3_column_type(stmt, 0) != SQLITE_NULL)
-            highest = std::max<int64_t>(highest, sqlite3_column_int64(stmt, 0));
+        const int rc = sqlite3_step(stmt);
+        if (rc == SQLITE_ROW && sqlite3_column_type(stmt, 0) != SQLITE_NULL)
+            stored = std::max<int64_t>(stored, sqlite3_column_int64(stmt, 0));
+        read = read && (rc == SQLITE_ROW || rc == SQLITE_DONE);
         release(stmt);
     };
     readMax(QStringLiteral("SELECT seq FROM sqlite_sequence WHERE name = ?1"), true);
     readMax(QStringLiteral("SELECT max(rowid) FROM %1").arg(quoteName(t.name)), false);
+    if (known && read)
+        counters.remember(db_, key, schemaChanges, stored);
+    highest = std::max(highest, stored);
     issuedCounters_[key] = highest + 1;
     return highest + 1;
 }

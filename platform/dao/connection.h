@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/dao/column_type.h"
+#include "platform/dao/counter_cache.h"
 
 #include <QHash>
 #include <QString>
@@ -93,6 +94,8 @@ public:
     QHash<QString, std::shared_ptr<const RecordsetShape>> shapes;
     // The INSERT and UPDATE statements recordsets built, by table and columns.
     QHash<QString, QString> writeStatements;
+    // The tables' highest keys between new rows (an exclusive connection only).
+    CounterCache counters;
     int recordsAffected = 0;
 
 private:

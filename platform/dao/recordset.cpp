@@ -421,12 +421,15 @@ void Recordset::Update()
         BindValue(stmt, int(i) + 1, values[i]);
     if (r.editMode == dbEditInProgress)
         sqlite3_bind_int64(stmt, int(values.size()) + 1, r.rowids[size_t(r.pos)]);
+    const int64_t before = CounterCache::changesBefore(r.conn->db());
     const int rc = sqlite3_step(stmt);
     if (rc != SQLITE_DONE) {
         sqlite3_reset(stmt);
         r.conn->release(stmt);
         FailSqlite(r.conn->db(), rc, SrcRecordset, sql);   // the pending row stays
     }
+    // a new row's key is one handed out, an edited row keeps its key
+    r.conn->counters.wroteOneRow(r.conn->db(), before);
     const int changed = sqlite3_changes(r.conn->db());
     r.conn->release(stmt);
     if (changed == 0)
