@@ -102,6 +102,9 @@ private:
     dao::RecordsetPtr m_rsTabTracks;
     // The lookup ids the TAB source found or added, by kind, parent and name.
     QHash<QString, int32_t> m_tabLookupIds;
+    // The fields of the title and track sets the TAB source writes, each
+    // found by its name the first time a line writes it.
+    std::shared_ptr<struct TabFields> m_tabFields;
     // Set while the sources run: the TAB source yields to the event loop
     // after each line, and OK, Cancel, Esc and closing must wait for it.
     bool m_bRunning = false;
