@@ -156,12 +156,12 @@ sqlite3_stmt* Connection::acquire(const QString& sql, const QString& source)
 {
     if (!db_)
         Fail(err::ObjectInvalid, source);
-    const std::string key = sql.toStdString();
-    if (auto it = pool_.find(key); it != pool_.end()) {
-        sqlite3_stmt* stmt = it->second;
+    if (auto it = pool_.find(sql); it != pool_.end()) {
+        sqlite3_stmt* stmt = it.value();
         pool_.erase(it);
         return stmt;
     }
+    const std::string key = sql.toStdString();
     sqlite3_stmt* stmt = nullptr;
     const char* tail = nullptr;
     const int rc = sqlite3_prepare_v3(db_, key.c_str(), int(key.size()), SQLITE_PREPARE_PERSISTENT, &stmt, &tail);
@@ -177,6 +177,8 @@ sqlite3_stmt* Connection::acquire(const QString& sql, const QString& source)
         sqlite3_finalize(stmt);
         Fail(err::CharactersAfterEnd, source);
     }
+    // Kept by the caller's own text, so that finding it again converts nothing.
+    texts_.insert(stmt, sql);
     return stmt;
 }
 
@@ -185,23 +187,28 @@ void Connection::release(sqlite3_stmt* stmt)
     if (!stmt)
         return;
     if (!db_) {
+        texts_.remove(stmt);
         sqlite3_finalize(stmt);
         return;
     }
     sqlite3_reset(stmt);
     sqlite3_clear_bindings(stmt);
-    if (pool_.size() >= PoolLimit) {
+    if (pool_.size() >= qsizetype(PoolLimit)) {
         auto victim = pool_.begin();
-        sqlite3_finalize(victim->second);
+        texts_.remove(victim.value());
+        sqlite3_finalize(victim.value());
         pool_.erase(victim);
     }
-    pool_.emplace(sqlite3_sql(stmt), stmt);
+    const auto text = texts_.constFind(stmt);
+    pool_.insert(text != texts_.constEnd() ? *text : QString::fromUtf8(sqlite3_sql(stmt)), stmt);
 }
 
 void Connection::finalizePool()
 {
-    for (auto& [sql, stmt] : pool_)
-        sqlite3_finalize(stmt);
+    for (auto it = pool_.cbegin(); it != pool_.cend(); ++it) {
+        texts_.remove(it.value());
+        sqlite3_finalize(it.value());
+    }
     pool_.clear();
 }
 
@@ -219,6 +226,7 @@ int Connection::run(const QString& sql, const QString& source, const std::vector
     }
     if (rc != SQLITE_DONE) {
         sqlite3_reset(stmt);
+        texts_.remove(stmt);
         sqlite3_finalize(stmt);
         FailSqlite(db_, rc, source, sql);
     }

@@ -106,7 +106,8 @@ private:
     QString path_;
     int lockFd_ = -1;
     Options options_;
-    std::unordered_multimap<std::string, sqlite3_stmt*> pool_;
+    QMultiHash<QString, sqlite3_stmt*> pool_;                   // idle statements by their text
+    QHash<const sqlite3_stmt*, QString> texts_;                  // the text each statement was made from
     QHash<QString, std::shared_ptr<const TableInfo>> tables_;          // by lower-case name
     QHash<QString, QHash<int, Variant>> defaults_;               // by lower-case table name
     QHash<QString, int64_t> issuedCounters_;                    // by lower-case table name
