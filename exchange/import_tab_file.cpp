@@ -122,7 +122,7 @@ void frmImport::ImportTabFields(const QStringList& sFields, dao::RecordsetPtr& r
         // that every line without it asks again.
         const auto lookUp = [&](char kind, int32_t parent, const QString& name, const auto& findOrAdd) {
             const QString trimmed = Trim(name);
-            const QString key = QLatin1Char(kind) + QString::number(parent) + QLatin1Char('\t') + trimmed;
+            const TabLookupKey key{kind, parent, trimmed};
             if (!trimmed.isEmpty())
                 if (const auto it = m_tabLookupIds.constFind(key); it != m_tabLookupIds.constEnd())
                     return *it;
