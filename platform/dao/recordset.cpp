@@ -402,7 +402,9 @@ void Recordset::Update()
         return;
     }
     if (r.writeMode != r.editMode || r.writeColumns != given) {
-        QString key = t.name;
+        QString key;
+        key.reserve(t.name.size() + 1 + qsizetype(given.size()));
+        key += t.name;
         key += r.editMode == dbEditAdd ? QLatin1Char('+') : QLatin1Char('=');
         // the table's columns in the order the set gives them
         for (size_t i = 0; i < given.size(); ++i)
