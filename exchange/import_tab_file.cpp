@@ -89,17 +89,25 @@ public:
         if (owner_ != rs.get()) {
             fields_.clear();
             owner_ = rs.get();
+            next_ = 0;
         }
-        for (auto& [known, field] : fields_)
-            if (known == name)
-                return field;
+        // Every line asks in the same order: the one after the last is the likely one.
+        if (next_ < fields_.size() && fields_[next_].first == name)
+            return fields_[next_++].second;
+        for (size_t i = 0; i < fields_.size(); ++i)
+            if (fields_[i].first == name) {
+                next_ = i + 1;
+                return fields_[i].second;
+            }
         fields_.emplace_back(name, rs->Fields(QString::fromLatin1(name)));
+        next_ = fields_.size();
         return fields_.back().second;
     }
 
 private:
     const dao::Recordset* owner_ = nullptr;
     std::deque<std::pair<const char*, dao::Field>> fields_;   // stays in place as it grows
+    size_t next_ = 0;
 };
 
 } // namespace
