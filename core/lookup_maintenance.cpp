@@ -9,6 +9,7 @@
 #include "platform/runtime/variant.h"
 
 #include <QList>
+#include <QStringBuilder>
 #include <QStringList>
 
 namespace {
@@ -44,8 +45,9 @@ dao::Database& Catalogue()
 
 QString EntryStatement(const LookupTable& t, int32_t id)
 {
-    return QStringLiteral("select * from ") + t.table + QStringLiteral(" where ") + t.idColumn
-        + QStringLiteral(" = ") + QString::number(id);
+    // built in one piece: an import adds thousands of entries one by one
+    return QStringLiteral("select * from ") % t.table % QStringLiteral(" where ") % t.idColumn % QStringLiteral(" = ")
+        % QString::number(id);
 }
 
 QString DeleteStatement(const LookupTable& t, int32_t id)
@@ -103,7 +105,7 @@ QString WriteName(const LookupTable& t, LookupAction action, int32_t id, const Q
         rs->Edit();
     }
     rs->Fields(t.nameColumn) = Variant(newName);
-    const QString result = QString::number(CLng(rs->Fields(t.idColumn).Value())) + QStringLiteral("~") + newName;
+    const QString result = QString::number(CLng(rs->Fields(t.idColumn).Value())) % QLatin1Char('~') % newName;
     rs->Update();
     rs->Close();
 

@@ -12,6 +12,9 @@
 
 #include <QElapsedTimer>
 
+#include <deque>
+#include <utility>
+
 namespace {
 
 constexpr int32_t kOpenFlags = 6148;
@@ -77,7 +80,42 @@ TabTitle ReadColumns(const QStringList& cols)
     return t;
 }
 
+// A set's fields as the import names them, each looked up by its name the
+// first time it is asked for. The names are the literals of the code.
+class FieldsByName {
+public:
+    dao::Field& get(const dao::RecordsetPtr& rs, const char* name)
+    {
+        if (owner_ != rs.get()) {
+            fields_.clear();
+            owner_ = rs.get();
+            next_ = 0;
+        }
+        // Every line asks in the same order: the one after the last is the likely one.
+        if (next_ < fields_.size() && fields_[next_].first == name)
+            return fields_[next_++].second;
+        for (size_t i = 0; i < fields_.size(); ++i)
+            if (fields_[i].first == name) {
+                next_ = i + 1;
+                return fields_[i].second;
+            }
+        fields_.emplace_back(name, rs->Fields(QString::fromLatin1(name)));
+        next_ = fields_.size();
+        return fields_.back().second;
+    }
+
+private:
+    const dao::Recordset* owner_ = nullptr;
+    std::deque<std::pair<const char*, dao::Field>> fields_;   // stays in place as it grows
+    size_t next_ = 0;
+};
+
 } // namespace
+
+struct TabFields {
+    FieldsByName title;
+    FieldsByName track;
+};
 
 void frmImport::ImportTabFields(const QStringList& sFields, dao::RecordsetPtr& rsTitles, dao::RecordsetPtr& rs,
                                 bool bWarn, bool& bResult)
@@ -92,7 +130,7 @@ void frmImport::ImportTabFields(const QStringList& sFields, dao::RecordsetPtr& r
         // that every line without it asks again.
         const auto lookUp = [&](char kind, int32_t parent, const QString& name, const auto& findOrAdd) {
             const QString trimmed = Trim(name);
-            const QString key = QLatin1Char(kind) + QString::number(parent) + QLatin1Char('\t') + trimmed;
+            const TabLookupKey key{kind, parent, trimmed};
             if (!trimmed.isEmpty())
                 if (const auto it = m_tabLookupIds.constFind(key); it != m_tabLookupIds.constEnd())
                     return *it;
@@ -125,9 +163,12 @@ void frmImport::ImportTabFields(const QStringList& sFields, dao::RecordsetPtr& r
         // lookup entries added above stay.
         gDatabase->BeginTrans();
         inLine = true;
+        if (!m_tabFields)
+            m_tabFields = std::make_shared<TabFields>();
+        TabFields& fields = *m_tabFields;
+        const auto field = [&](const char* name) -> dao::Field& { return fields.title.get(rsTitles, name); };
         rsTitles->AddNew();
-        const int32_t idcd = rsTitles->Fields(QStringLiteral("idcd")).Value().toLong();
-        const auto field = [&](const char* name) { return rsTitles->Fields(QString::fromLatin1(name)); };
+        const int32_t idcd = field("idcd").Value().toLong();
         field("nmcd") = Variant(t.title);
         field("nrcds") = Variant(t.nrcds);
         field("idvendor") = Variant(idVendor);
@@ -161,9 +202,9 @@ void frmImport::ImportTabFields(const QStringList& sFields, dao::RecordsetPtr& r
                                                          dao::dbOpenDynaset);
             for (int n = 0; n < t.numTracks; ++n) {
                 m_rsTabTracks->AddNew();
-                m_rsTabTracks->Fields(QStringLiteral("idcd")) = Variant(idcd);
-                m_rsTabTracks->Fields(QStringLiteral("TrackID")) = Variant(int16_t(n));
-                m_rsTabTracks->Fields(QStringLiteral("TrackName")) = Variant(t.trackNames[n]);
+                fields.track.get(m_rsTabTracks, "idcd") = Variant(idcd);
+                fields.track.get(m_rsTabTracks, "TrackID") = Variant(int16_t(n));
+                fields.track.get(m_rsTabTracks, "TrackName") = Variant(t.trackNames[n]);
                 m_rsTabTracks->Update();
             }
         }
@@ -276,6 +317,7 @@ void frmImport::ImportFromTabFile()
     if (m_rsTabTracks)
         ResumeNext([&] { m_rsTabTracks->Close(); });
     m_rsTabTracks.reset();
+    m_tabFields.reset();
     m_tabLookupIds.clear();
     if (stopped)
         return;

@@ -20,6 +20,19 @@
 #include <cstdint>
 #include <memory>
 
+// A name the TAB source looked up: its kind, its parent's id and the name.
+struct TabLookupKey {
+    char kind = 0;
+    int32_t parent = 0;
+    QString name;
+    bool operator==(const TabLookupKey& o) const { return kind == o.kind && parent == o.parent && name == o.name; }
+};
+
+inline size_t qHash(const TabLookupKey& k, size_t seed = 0)
+{
+    return qHashMulti(seed, k.kind, k.parent, k.name);
+}
+
 // The import window: adds titles from the Windows CD Player's
 // "cdplayer.ini", the Deluxe CD Player's database and a TAB-delimited file,
 // in that order, for the sources the user checked. Opened modally by the
@@ -101,7 +114,10 @@ private:
     // The track rows of the TAB source's lines, appended to while it runs.
     dao::RecordsetPtr m_rsTabTracks;
     // The lookup ids the TAB source found or added, by kind, parent and name.
-    QHash<QString, int32_t> m_tabLookupIds;
+    QHash<TabLookupKey, int32_t> m_tabLookupIds;
+    // The fields of the title and track sets the TAB source writes, each
+    // found by its name the first time a line writes it.
+    std::shared_ptr<struct TabFields> m_tabFields;
     // Set while the sources run: the TAB source yields to the event loop
     // after each line, and OK, Cancel, Esc and closing must wait for it.
     bool m_bRunning = false;

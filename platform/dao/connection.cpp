@@ -272,12 +272,12 @@ sqlite3_stmt* Connection::prepared(const QString& sql, const QString& source)
 {
     if (!db_)
         Fail(err::ObjectInvalid, source);
-    const std::string key = sql.toStdString();
-    if (auto it = pool_.find(key); it != pool_.end()) {
-        sqlite3_stmt* stmt = it->second;
+    if (auto it = pool_.find(sql); it != pool_.end()) {
+        sqlite3_stmt* stmt = it.value();
         pool_.erase(it);
         return stmt;
     }
+    const std::string key = sql.toStdString();
     sqlite3_stmt* stmt = nullptr;
     const char* tail = nullptr;
     const int rc = sqlite3_prepare_v3(db_, key.c_str(), int(key.size()), SQLITE_PREPARE_PERSISTENT, &stmt, &tail);
@@ -293,6 +293,8 @@ sqlite3_stmt* Connection::prepared(const QString& sql, const QString& source)
         sqlite3_finalize(stmt);
         Fail(err::CharactersAfterEnd, source);
     }
+    // Kept by the caller's own text, so that finding it again converts nothing.
+    texts_.insert(stmt, sql);
     return stmt;
 }
 
@@ -301,23 +303,28 @@ void Connection::release(sqlite3_stmt* stmt)
     if (!stmt)
         return;
     if (!db_) {
+        texts_.remove(stmt);
         sqlite3_finalize(stmt);
         return;
     }
     sqlite3_reset(stmt);
     sqlite3_clear_bindings(stmt);
-    if (pool_.size() >= PoolLimit) {
+    if (pool_.size() >= qsizetype(PoolLimit)) {
         auto victim = pool_.begin();
-        sqlite3_finalize(victim->second);
+        texts_.remove(victim.value());
+        sqlite3_finalize(victim.value());
         pool_.erase(victim);
     }
-    pool_.emplace(sqlite3_sql(stmt), stmt);
+    const auto text = texts_.constFind(stmt);
+    pool_.insert(text != texts_.constEnd() ? *text : QString::fromUtf8(sqlite3_sql(stmt)), stmt);
 }
 
 void Connection::finalizePool()
 {
-    for (auto& [sql, stmt] : pool_)
-        sqlite3_finalize(stmt);
+    for (auto it = pool_.cbegin(); it != pool_.cend(); ++it) {
+        texts_.remove(it.value());
+        sqlite3_finalize(it.value());
+    }
     pool_.clear();
 }
 
@@ -335,6 +342,7 @@ int Connection::run(const QString& sql, const QString& source, const std::vector
     }
     if (rc != SQLITE_DONE) {
         sqlite3_reset(stmt);
+        texts_.remove(stmt);
         sqlite3_finalize(stmt);
         FailSqlite(db_, rc, source, sql);
     }
@@ -411,6 +419,16 @@ int64_t Connection::nextCounter(const TableInfo& t)
 {
     const QString key = t.name.toLower();
     int64_t highest = issuedCounters_.value(key, 0);
+    // The file's one writer knows its keys from the last time it read them.
+    const bool known = options_.exclusive && !options_.readOnly;
+    if (known)
+        if (const std::optional<int64_t> stored = counters.highest(db_, key, schemaChanges)) {
+            highest = std::max(highest, *stored);
+            issuedCounters_[key] = highest + 1;
+            return highest + 1;
+        }
+    int64_t stored = 0;
+    bool read = true;
     auto readMax = [&](const QString& sql, bool bindName) {
         sqlite3_stmt* stmt = nullptr;
         try {
@@ -421,12 +439,17 @@ int64_t Connection::nextCounter(const TableInfo& t)
         const QByteArray n = t.name.toUtf8();
         if (bindName)
             sqlite3_bind_text(stmt, 1, n.constData(), int(n.size()), SQLITE_TRANSIENT);
-        if (sqlite3_step(stmt) == SQLITE_ROW && sqlite3_column_type(stmt, 0) != SQLITE_NULL)
-            highest = std::max<int64_t>(highest, sqlite3_column_int64(stmt, 0));
+        const int rc = sqlite3_step(stmt);
+        if (rc == SQLITE_ROW && sqlite3_column_type(stmt, 0) != SQLITE_NULL)
+            stored = std::max<int64_t>(stored, sqlite3_column_int64(stmt, 0));
+        read = read && (rc == SQLITE_ROW || rc == SQLITE_DONE);
         release(stmt);
     };
     readMax(QStringLiteral("SELECT seq FROM sqlite_sequence WHERE name = ?1"), true);
     readMax(QStringLiteral("SELECT max(rowid) FROM %1").arg(quoteName(t.name)), false);
+    if (known && read)
+        counters.remember(db_, key, schemaChanges, stored);
+    highest = std::max(highest, stored);
     issuedCounters_[key] = highest + 1;
     return highest + 1;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/dao/column_type.h"
+#include "platform/dao/counter_cache.h"
 
 #include <QHash>
 #include <QString>
@@ -108,6 +109,8 @@ public:
     QHash<QString, std::shared_ptr<const RecordsetShape>> shapes;
     // The INSERT and UPDATE statements recordsets built, by table and columns.
     QHash<QString, QString> writeStatements;
+    // The tables' highest keys between new rows (an exclusive connection only).
+    CounterCache counters;
     int recordsAffected = 0;
 
 private:
@@ -122,7 +125,8 @@ private:
     QString path_;
     int lockFd_ = -1;
     Options options_;
-    std::unordered_multimap<std::string, sqlite3_stmt*> pool_;
+    QMultiHash<QString, sqlite3_stmt*> pool_;                   // idle statements by their text
+    QHash<const sqlite3_stmt*, QString> texts_;                  // the text each statement was made from
     QHash<QString, std::shared_ptr<const TableInfo>> tables_;          // by lower-case name
     QHash<QString, QHash<int, Variant>> defaults_;               // by lower-case table name
     QHash<QString, int64_t> issuedCounters_;                    // by lower-case table name

@@ -6,6 +6,8 @@
 
 #include <sqlite3.h>
 
+#include <vector>
+
 namespace dao {
 
 using namespace detail;
@@ -30,6 +32,20 @@ ValueMarks markedIfItPrepares(Connection& c, const Statement& st)
         return ValueMarks{st.sql, {}};
     }
     return marked;
+}
+
+// The statement of a savepoint level, made once per level: a group of
+// lines each in a savepoint of its own asks for the same ones again and again.
+enum SavepointVerb { Open, Release, RollbackTo };
+
+const QString& SavepointStatement(SavepointVerb verb, int level)
+{
+    static const char* const verbs[] = {"SAVEPOINT", "RELEASE", "ROLLBACK TO"};
+    thread_local std::vector<QString> made[3];
+    std::vector<QString>& statements = made[verb];
+    while (int(statements.size()) <= level)
+        statements.push_back(QStringLiteral("%1 t%2").arg(QLatin1String(verbs[verb])).arg(statements.size()));
+    return statements[size_t(level)];
 }
 
 } // namespace
@@ -200,8 +216,10 @@ void Database::BeginTrans()
     Connection& c = *impl_->conn;
     if (!c.isOpen())
         Fail(err::ObjectInvalid, SrcDatabase);
-    c.run(c.transactionDepth == 0 ? QStringLiteral("BEGIN") : QStringLiteral("SAVEPOINT t%1").arg(c.transactionDepth),
-          SrcDatabase);
+    if (c.transactionDepth == 0)
+        c.run(QStringLiteral("BEGIN"), SrcDatabase);
+    else
+        c.run(SavepointStatement(Open, c.transactionDepth), SrcDatabase);
     ++c.transactionDepth;
 }
 
@@ -214,7 +232,10 @@ void Database::CommitTrans()
         Fail(err::NoTransaction, SrcDatabase);
     const int level = --c.transactionDepth;
     try {
-        c.run(level == 0 ? QStringLiteral("COMMIT") : QStringLiteral("RELEASE t%1").arg(level), SrcDatabase);
+        if (level == 0)
+            c.run(QStringLiteral("COMMIT"), SrcDatabase);
+        else
+            c.run(SavepointStatement(Release, level), SrcDatabase);
     } catch (...) {
         ++c.transactionDepth;
         throw;
@@ -234,8 +255,8 @@ void Database::Rollback()
     if (level == 0) {
         c.run(QStringLiteral("ROLLBACK"), SrcDatabase);
     } else {
-        c.run(QStringLiteral("ROLLBACK TO t%1").arg(level), SrcDatabase);
-        c.run(QStringLiteral("RELEASE t%1").arg(level), SrcDatabase);
+        c.run(SavepointStatement(RollbackTo, level), SrcDatabase);
+        c.run(SavepointStatement(Release, level), SrcDatabase);
     }
     // The schema may have gone back too.
     c.schemaChanged();

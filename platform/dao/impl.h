@@ -91,6 +91,8 @@ struct Recordset::Impl : detail::StatementUser {
     int writeMode = dbEditNone;           // the last write's kind and columns, and its statement
     std::vector<bool> writeColumns;
     QString writeSql;
+    sqlite3_stmt* writeStmt = nullptr;    // writeSql prepared, held while the set writes that way
+    void releaseWriteStatement();
     QString filter;
     QString sort;
 };

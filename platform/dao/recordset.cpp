@@ -132,7 +132,15 @@ Recordset::Impl::~Impl()
         conn->removeUser(this);
         if (stmt)
             conn->release(stmt);
+        releaseWriteStatement();
     }
+}
+
+void Recordset::Impl::releaseWriteStatement()
+{
+    if (writeStmt)
+        conn->release(writeStmt);
+    writeStmt = nullptr;
 }
 
 void Recordset::Impl::finishReading()
@@ -145,6 +153,7 @@ void Recordset::Impl::detach()
     if (stmt)
         sqlite3_finalize(stmt);
     stmt = nullptr;
+    releaseWriteStatement();   // the connection finalizes it with its idle ones
     open = false;
     conn->removeUser(this);
 }
@@ -440,21 +449,22 @@ void Recordset::Update()
     // The statement depends only on which columns are given: a set that
     // writes row after row the same way builds it once.
     std::vector<bool> given(r.fields.size());
-    std::vector<Variant> values;
+    int values = 0;
     for (size_t i = 0; i < r.fields.size(); ++i) {
         if (r.buffer[i] && r.fields[i].tableColumn >= 0) {
             given[i] = true;
-            values.push_back(*r.buffer[i]);
+            ++values;
         }
     }
-    if (r.editMode == dbEditAdd && t.counterColumn >= 0)
-        values.insert(values.begin(), Variant(int64_t(r.newCounter)));
-    if (r.editMode == dbEditInProgress && values.empty()) {
+    const bool numbered = r.editMode == dbEditAdd && t.counterColumn >= 0;
+    if (r.editMode == dbEditInProgress && values == 0) {
         r.dropPending();
         return;
     }
     if (r.writeMode != r.editMode || r.writeColumns != given) {
-        QString key = t.name;
+        QString key;
+        key.reserve(t.name.size() + 1 + qsizetype(given.size()));
+        key += t.name;
         key += r.editMode == dbEditAdd ? QLatin1Char('+') : QLatin1Char('=');
         // the table's columns in the order the set gives them
         for (size_t i = 0; i < given.size(); ++i)
@@ -474,21 +484,31 @@ void Recordset::Update()
         }
         r.writeMode = r.editMode;
         r.writeColumns = std::move(given);
+        r.releaseWriteStatement();
     }
     const QString& sql = r.writeSql;
-    sqlite3_stmt* stmt = r.conn->acquire(sql, SrcRecordset);
-    for (size_t i = 0; i < values.size(); ++i)
-        BindValue(stmt, int(i) + 1, values[i]);
+    // Kept between rows: a set writing row after row the same way binds it again.
+    if (!r.writeStmt)
+        r.writeStmt = r.conn->acquire(sql, SrcRecordset);
+    sqlite3_stmt* stmt = r.writeStmt;
+    int index = 1;
+    if (numbered)
+        sqlite3_bind_int64(stmt, index++, r.newCounter);
+    for (size_t i = 0; i < r.fields.size(); ++i)
+        if (r.writeColumns[i])
+            BindValue(stmt, index++, *r.buffer[i]);
     if (r.editMode == dbEditInProgress)
-        sqlite3_bind_int64(stmt, int(values.size()) + 1, r.rowids[size_t(r.pos)]);
+        sqlite3_bind_int64(stmt, index, r.rowids[size_t(r.pos)]);
+    const int64_t before = CounterCache::changesBefore(r.conn->db());
     const int rc = sqlite3_step(stmt);
+    sqlite3_reset(stmt);
     if (rc != SQLITE_DONE) {
-        sqlite3_reset(stmt);
-        r.conn->release(stmt);
+        r.releaseWriteStatement();
         FailSqlite(r.conn->db(), rc, SrcRecordset, sql);   // the pending row stays
     }
+    // a new row's key is one handed out, an edited row keeps its key
+    r.conn->counters.wroteOneRow(r.conn->db(), before);
     const int changed = sqlite3_changes(r.conn->db());
-    r.conn->release(stmt);
     if (changed == 0)
         Fail(err::RecordDeleted, SrcRecordset);   // the row went away meanwhile
     if (r.editMode == dbEditInProgress) {
@@ -586,6 +606,7 @@ void Recordset::Close()
     if (r.stmt)
         r.conn->release(r.stmt);
     r.stmt = nullptr;
+    r.releaseWriteStatement();
     r.open = false;
     r.conn->removeUser(&r);
 }

@@ -12,8 +12,27 @@ const QDate kDayZero(1899, 12, 30);
 
 // Text to number as the conversions read it: blanks around, a sign, decimals,
 // an exponent, and the hex and octal forms; anything else is a type mismatch.
+// A plain run of decimal digits, as ids and counts are written, reads the
+// same in every locale: it needs no parser.
+bool plainDigits(const QString& text, double& value)
+{
+    const qsizetype n = text.size();
+    if (n == 0 || n > 15)
+        return false;
+    qint64 v = 0;
+    for (QChar c : text) {
+        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+            return false;
+        v = v * 10 + (c.unicode() - '0');
+    }
+    value = double(v);
+    return true;
+}
+
 double textToNumber(const QString& text)
 {
+    if (double plain = 0; plainDigits(text, plain))
+        return plain;
     const QString t = text.trimmed();
     if (t.isEmpty())
         Raise(rterr::TypeMismatch);
