@@ -1,10 +1,12 @@
 #include "bench_window.h"
 
 #include "catalog_generator.h"
+#include "core/catalog_db.h"
 #include "core/main_window.h"
 #include "core/shared_state.h"
 #include "platform/runtime/app_info.h"
 #include "platform/runtime/events.h"
+#include "platform/sys/settings.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -36,6 +38,22 @@ void StopMainWindow()
     ResetSharedState();
     SetAppPath(QString());
     g_programFolder.reset();
+}
+
+void OpenCatalogCopy(const QString& catalogPath, const QString& folder)
+{
+    SetAppPath(folder);
+    QFile::copy(catalogPath, CatalogFilePath());
+    ResetSharedState();
+    gDatabasePath = CatalogFilePath();
+    gDatabasePassword = settings::DatabasePassword();
+    OpenMainDatabase();
+}
+
+void CloseCatalogCopy()
+{
+    ResetSharedState();
+    SetAppPath(QString());
 }
 
 } // namespace bench

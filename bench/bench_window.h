@@ -13,4 +13,10 @@ frmMain& StartMainWindow(const QString& catalogPath);
 // Closes it without the exit's compaction.
 void StopMainWindow();
 
+// Opens a copy of the catalogue as the program does, without a window: as
+// "data.cdb" in the folder, which becomes the program folder.
+void OpenCatalogCopy(const QString& catalogPath, const QString& folder);
+// Lets go of it and of the program folder.
+void CloseCatalogCopy();
+
 } // namespace bench

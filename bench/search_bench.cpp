@@ -4,6 +4,7 @@
 // statement run raw through SQLite.
 
 #include "bench_ratios.h"
+#include "bench_window.h"
 #include "catalog_generator.h"
 
 #include "core/catalog_db.h"
@@ -46,12 +47,7 @@ void BM_Search(benchmark::State& state)
 {
     bench::UsePrivateHome();
     QTemporaryDir dir;
-    SetAppPath(dir.path());
-    QFile::copy(Catalog(), CatalogFilePath());
-    ResetSharedState();
-    gDatabasePath = CatalogFilePath();
-    gDatabasePassword = settings::DatabasePassword();
-    OpenMainDatabase();
+    bench::OpenCatalogCopy(Catalog(), dir.path());
     gSearchSQL = SearchStatement(gSearchParams);
 
     int rows = 0;
@@ -72,8 +68,7 @@ void BM_Search(benchmark::State& state)
         rows = count;
     }
     state.counters["rows"] = rows;
-    ResetSharedState();
-    SetAppPath(QString());
+    bench::CloseCatalogCopy();
 }
 BENCHMARK(BM_Search)->Unit(benchmark::kMillisecond)->MinTime(3.0);
 

@@ -5,6 +5,7 @@
 // and the same indexes (a copy of the same catalogue).
 
 #include "bench_ratios.h"
+#include "bench_window.h"
 #include "tests/support/file_dialog_answer.h"
 #include "catalog_generator.h"
 
@@ -139,12 +140,7 @@ void BM_TabImport(benchmark::State& state)
     for (auto _ : state) {
         state.PauseTiming();
         QTemporaryDir dir;
-        SetAppPath(dir.path());
-        QFile::copy(Catalog(), CatalogFilePath());
-        ResetSharedState();
-        gDatabasePath = CatalogFilePath();
-        gDatabasePassword = settings::DatabasePassword();
-        OpenMainDatabase();
+        bench::OpenCatalogCopy(Catalog(), dir.path());
         ReadFieldSizes();
         frmImport& w = Forms::Get<frmImport>();
         w.Check1(2).SetValue(vbChecked);
@@ -160,8 +156,7 @@ void BM_TabImport(benchmark::State& state)
             dao::RecordsetPtr rs = gDatabase->OpenRecordset(QStringLiteral("select count(*) from title"));
             added = rs->Fields(0).Value().toLong() - bench::CatalogShape{}.titles;
         }
-        ResetSharedState();
-        SetAppPath(QString());
+        bench::CloseCatalogCopy();
         state.ResumeTiming();
     }
     state.counters["titles added"] = added;

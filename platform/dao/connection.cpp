@@ -42,7 +42,10 @@ int checkPages(sqlite3* db, bool* sound)
 
 } // namespace
 
-int CheckPagesApart(const QByteArray& path, bool* sound)
+namespace {
+
+// The same on a read-only connection of its own.
+int checkPagesApart(const QByteArray& path, bool* sound)
 {
     sqlite3* db = nullptr;
     int rc = sqlite3_open_v2(path.constData(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, ShiftedVfsName());
@@ -58,6 +61,50 @@ int CheckPagesApart(const QByteArray& path, bool* sound)
     }
     sqlite3_close(db);
     return rc;
+}
+
+} // namespace
+
+int OpenRefusal(int number)
+{
+    if (number == err::CorruptDatabase || number == err::ReservedError || number == err::DiskError)
+        return err::UnrecognizedFormat;
+    if (number == err::CouldNotUpdateLocked)
+        return err::FileInUse;
+    return 0;
+}
+
+void PageCheckThread::start(const QString& path)
+{
+    worker_ = std::thread([this, name = path.toUtf8()] { rc_ = checkPagesApart(name, &sound_); });
+}
+
+void PageCheckThread::wait()
+{
+    if (worker_.joinable())
+        worker_.join();
+}
+
+bool PageCheckThread::sound() const
+{
+    return rc_ == SQLITE_ROW && sound_;
+}
+
+void PageCheckThread::raiseVerdict(const QString& path)
+{
+    wait();
+    if (rc_ == SQLITE_ROW) {
+        if (!sound_)
+            Fail(err::CorruptDatabase, SrcEngine, path);
+        return;
+    }
+    try {
+        FailSqlite(nullptr, rc_, SrcEngine, {}, path);
+    } catch (const RtError& e) {
+        if (const int refusal = OpenRefusal(e.number()))
+            Fail(refusal, SrcEngine, path);
+        throw;
+    }
 }
 
 namespace {
@@ -131,7 +178,7 @@ Connection::Connection(const QString& path, int lockedFd, const Options& options
             if (options.checkWhileReading && !options.readOnly && atRest(path, lockFd_)) {
                 // Reads meanwhile share the file with the check; the first
                 // write waits for its verdict.
-                checker_ = std::thread([this, name] { checkCode_ = CheckPagesApart(name, &checkSound_); });
+                checker_.start(path);
             } else {
                 // SQLite's own verdict on the pages, a log left by a crash
                 // applied, before anything is written to the file.
@@ -147,7 +194,7 @@ Connection::Connection(const QString& path, int lockedFd, const Options& options
             sqlite3_busy_timeout(db_, 2000);
         } else if (!damaged) {
             run(QStringLiteral("PRAGMA synchronous = NORMAL"), SrcEngine);
-            if (!checker_.joinable())
+            if (!checker_.running())
                 takeFile();
         }
         // Reading the schema proves the file is a database at all.
@@ -155,19 +202,21 @@ Connection::Connection(const QString& path, int lockedFd, const Options& options
             run(QStringLiteral("SELECT count(*) FROM sqlite_master"), SrcEngine);
     } catch (const RtError& e) {
         close();
-        if (e.number() == err::CorruptDatabase || e.number() == err::ReservedError || e.number() == err::DiskError)
-            Fail(err::UnrecognizedFormat, SrcEngine, path);
-        if (e.number() == err::CouldNotUpdateLocked)
-            Fail(err::FileInUse, SrcEngine, path);
+        if (const int refusal = OpenRefusal(e.number()))
+            Fail(refusal, SrcEngine, path);
         throw;
     }
     if (damaged) {
-        // Leave the file and its log exactly as they are.
-        sqlite3_db_config(db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
-        options_.fastWrites = false;
-        close();
+        closeUntouched();
         Fail(err::CorruptDatabase, SrcEngine, path);
     }
+}
+
+void Connection::closeUntouched()
+{
+    sqlite3_db_config(db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+    options_.fastWrites = false;
+    close();
 }
 
 void Connection::takeFile()
@@ -183,9 +232,9 @@ void Connection::takeFile()
 
 void Connection::awaitPageCheck()
 {
-    if (checker_.joinable()) {
-        checker_.join();
-        if (checkCode_ == SQLITE_ROW && checkSound_ && db_) {
+    if (checker_.running()) {
+        checker_.wait();
+        if (checker_.sound() && db_) {
             // Statements still reading would hold the file in its old mode.
             finishReaders();
             try {
@@ -198,27 +247,11 @@ void Connection::awaitPageCheck()
             return;
         }
     }
-    if (checkCode_ != 0 && !(checkCode_ == SQLITE_ROW && checkSound_))
-        failPageCheck();
-}
-
-void Connection::failPageCheck()
-{
-    if (db_) {
-        // Nothing was written; nothing is on closing either.
-        sqlite3_db_config(db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
-        options_.fastWrites = false;
-        close();
-    }
-    if (checkCode_ == SQLITE_ROW)
-        Fail(err::CorruptDatabase, SrcEngine, path_);
-    try {
-        FailSqlite(nullptr, checkCode_, SrcEngine, {}, path_);
-    } catch (const RtError& e) {
-        if (e.number() == err::CorruptDatabase || e.number() == err::ReservedError || e.number() == err::DiskError)
-            Fail(err::UnrecognizedFormat, SrcEngine, path_);
-        throw;
-    }
+    if (!checker_.ran() || checker_.sound())
+        return;
+    if (db_)
+        closeUntouched();
+    checker_.raiseVerdict(path_);
 }
 
 Connection::~Connection()
@@ -228,9 +261,9 @@ Connection::~Connection()
 
 void Connection::close()
 {
-    if (checker_.joinable()) {
+    if (checker_.running()) {
         // The file was never taken: nothing to hand back.
-        checker_.join();
+        checker_.wait();
         options_.fastWrites = false;
     }
     if (!db_) {
@@ -260,7 +293,7 @@ void Connection::close()
 sqlite3_stmt* Connection::acquire(const QString& sql, const QString& source)
 {
     sqlite3_stmt* stmt = prepared(sql, source);
-    if (checker_.joinable() && mayWrite(stmt)) {
+    if (checker_.running() && mayWrite(stmt)) {
         release(stmt);
         awaitPageCheck();
         stmt = prepared(sql, source);

@@ -21,10 +21,35 @@ struct RecordsetShape;
 
 namespace dao::detail {
 
-// SQLite's check of every page of a file, on a read-only connection of its
-// own (any thread): SQLite's result code, SQLITE_ROW when it gave a verdict,
-// and in sound whether the pages are sound.
-int CheckPagesApart(const QByteArray& path, bool* sound);
+// SQLite's check of every page of a file on a read-only connection and a
+// thread of their own, while another connection of this process reads it.
+class PageCheckThread {
+public:
+    PageCheckThread() = default;
+    ~PageCheckThread() { wait(); }
+    PageCheckThread(const PageCheckThread&) = delete;
+    PageCheckThread& operator=(const PageCheckThread&) = delete;
+
+    void start(const QString& path);
+    bool running() const { return worker_.joinable(); }
+    void wait();
+    // After wait: whether a check ran and found the pages sound.
+    bool ran() const { return rc_ != 0; }
+    bool sound() const;
+    // Waits and raises what the check found: 3049 for damaged pages, the
+    // open's error for a file SQLite cannot read; nothing for sound pages.
+    void raiseVerdict(const QString& path);
+
+private:
+    std::thread worker_;
+    int rc_ = 0;   // SQLite's result, 0 until a check ran; read after the thread ended
+    bool sound_ = false;
+};
+
+// The open's error for an engine error met while opening or checking a
+// file: one SQLite cannot read as a database is of an unrecognized format,
+// a locked one in use; 0 where the error stands as it is.
+int OpenRefusal(int number);
 
 // A table's columns as the engine needs them for writing rows.
 struct TableInfo {
@@ -80,7 +105,6 @@ public:
     // damaged, 3343 unreadable; the connection is closed then). Every later
     // call raises the same again; nothing when the pages are sound.
     void awaitPageCheck();
-    bool pageCheckPending() const { return checker_.joinable(); }
 
     // Prepared statements are kept for reuse; release puts one back.
     sqlite3_stmt* acquire(const QString& sql, const QString& source);
@@ -118,7 +142,9 @@ private:
     void takeFile();
     // A statement from the pool, or prepared.
     sqlite3_stmt* prepared(const QString& sql, const QString& source);
-    [[noreturn]] void failPageCheck();
+    // Closes without a checkpoint or a journal switch: a damaged file and
+    // its log stay exactly as they are.
+    void closeUntouched();
     void finalizePool();
 
     sqlite3* db_ = nullptr;
@@ -131,9 +157,7 @@ private:
     QHash<QString, QHash<int, Variant>> defaults_;               // by lower-case table name
     QHash<QString, int64_t> issuedCounters_;                    // by lower-case table name
     std::vector<StatementUser*> users_;
-    std::thread checker_;
-    int checkCode_ = 0;             // SQLite's result of the check, 0 while none ran
-    bool checkSound_ = true;
+    PageCheckThread checker_;
 };
 
 } // namespace dao::detail

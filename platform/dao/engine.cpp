@@ -11,7 +11,6 @@
 
 #include <cerrno>
 #include <cstring>
-#include <thread>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -174,50 +173,6 @@ private:
     int fd_ = -1;
 };
 
-// SQLite's verdict on a file's pages, reached on a connection and a thread
-// of their own while another connection of this process reads the file too.
-class SourceCheck {
-public:
-    explicit SourceCheck(const QString& path) : path_(path)
-    {
-        worker_ = std::thread([this, name = path.toUtf8()] { rc_ = CheckPagesApart(name, &sound_); });
-    }
-    ~SourceCheck() { finish(); }
-    SourceCheck(const SourceCheck&) = delete;
-    SourceCheck& operator=(const SourceCheck&) = delete;
-
-    // Waits for the check and lets go of the file.
-    void finish()
-    {
-        if (worker_.joinable())
-            worker_.join();
-    }
-
-    // True when the pages are sound; a file SQLite cannot check at all is
-    // refused by its error, as an exclusive open refuses it.
-    bool sound()
-    {
-        finish();
-        if (rc_ == SQLITE_ROW)
-            return sound_;
-        try {
-            FailSqlite(nullptr, rc_, SrcEngine, {}, path_);
-        } catch (const RtError& e) {
-            if (e.number() == err::CorruptDatabase || e.number() == err::ReservedError || e.number() == err::DiskError)
-                Fail(err::UnrecognizedFormat, SrcEngine, path_);
-            if (e.number() == err::CouldNotUpdateLocked)
-                Fail(err::FileInUse, SrcEngine, path_);
-            throw;
-        }
-    }
-
-private:
-    QString path_;
-    std::thread worker_;
-    int rc_ = SQLITE_OK;   // SQLite's own result, read only after the thread ended
-    bool sound_ = false;
-};
-
 } // namespace
 
 Engine& DBEngine()
@@ -265,7 +220,8 @@ void Engine::CompactDatabase(const QString& src, const QString& dst, const QStri
     Connection::Options options;
     options.fastWrites = false;
     Connection source(path, fd, options);
-    SourceCheck check(path);
+    PageCheckThread check;
+    check.start(path);
     // What the source writes when it is closed (a log left by a crash
     // checkpointed into it) is synced as at any open.
     const auto syncAsOpened = [&] {
@@ -302,9 +258,10 @@ void Engine::CompactDatabase(const QString& src, const QString& dst, const QStri
         const int syncError = rc == SQLITE_DONE ? syncData(dst) : 0;
         // A damaged file is refused as such, whatever the copy made of it,
         // and left exactly as it is.
+        check.wait();
         if (!check.sound()) {
             sqlite3_db_config(source.db(), SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
-            Fail(err::CorruptDatabase, SrcEngine, path);
+            check.raiseVerdict(path);
         }
         if (rc != SQLITE_DONE)
             FailSqlite(source.db(), rc, SrcEngine, {}, dst);
@@ -325,7 +282,7 @@ void Engine::CompactDatabase(const QString& src, const QString& dst, const QStri
         std::memcpy(header.data() + SignatureOffset, SignatureInUse, SignatureLength);
         writeWhole(dst, 0, header, false);
     } catch (...) {
-        check.finish();
+        check.wait();
         syncAsOpened();
         source.close();
         if (written)

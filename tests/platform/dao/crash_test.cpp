@@ -167,8 +167,7 @@ TEST(CrashSafety, DamagedPagesAreRefusedAsDamagedAndLeftAlone)
         SCOPED_TRACE(c.what);
         TestDb t;
         t.addItems(3000);
-        t.db->Close();
-        t.db.reset();
+        t.closeFile();
         std::mt19937 random(7);
         for (int page : c.pages) {
             QByteArray noise(4096, '\0');
@@ -232,8 +231,7 @@ TEST(CrashSafety, APageCheckBesideTheReadsHoldsTheFirstWrite)
         {
             TestDb t;
             t.addItems(3000);
-            t.db->Close();
-            t.db.reset();
+            t.closeFile();
             damage(t.path);
             const QByteArray damaged = fileBytes(t.path);
             dao::DatabasePtr db =
@@ -248,8 +246,7 @@ TEST(CrashSafety, APageCheckBesideTheReadsHoldsTheFirstWrite)
         {
             TestDb t;
             t.addItems(30);
-            t.db->Close();
-            t.db.reset();
+            t.closeFile();
             dao::DatabasePtr db =
                 dao::DBEngine().OpenDatabase(t.path, true, false, t.connect(), dao::PageCheck::WhileReading);
             EXPECT_EQ(CountItems(*db), 30);
@@ -266,8 +263,7 @@ TEST(CrashSafety, APageCheckBesideTheReadsHoldsTheFirstWrite)
     // the open, before it returns.
     TestDb t;
     t.addItems(3000);
-    t.db->Close();
-    t.db.reset();
+    t.closeFile();
     damage(t.path);
     QFile log(t.path + QStringLiteral("-journal"));
     ASSERT_TRUE(log.open(QIODevice::WriteOnly));
@@ -285,8 +281,7 @@ TEST(CrashSafety, DamageTheCopyWouldHideIsRefusedToo)
 {
     TestDb t;
     t.addItems(3000);
-    t.db->Close();
-    t.db.reset();
+    t.closeFile();
     const QByteArray before = fileBytes(t.path);
     const quint32 pages = bigEndian32(before, 4096 + 28);
     ASSERT_EQ(qint64(pages) * 4096, before.size() - 4096);
@@ -315,8 +310,7 @@ TEST(CrashSafety, CompactingACatalogueWithALeftLogKeepsEveryCommittedRow)
 {
     TestDb t;
     t.addItems(5);
-    t.db->Close();
-    t.db.reset();
+    t.closeFile();
     commitInChildAndDie(t, 400);
     ASSERT_TRUE(QFileInfo::exists(t.path + QStringLiteral("-wal")));
 

@@ -30,6 +30,13 @@ struct TestDb {
         db->CommitTrans();
     }
 
+    // Closes the database and lets it go: the file at rest for the next opener.
+    void closeFile()
+    {
+        db->Close();
+        db.reset();
+    }
+
     QString connect(const QString& password = QStringLiteral("secret")) const
     {
         return QStringLiteral(";pwd=") + password;
