@@ -50,6 +50,44 @@ const QString& SavepointStatement(SavepointVerb verb, int level)
 
 } // namespace
 
+namespace {
+
+// A read-only set whose whole result SQLite would sort before its first row
+// reads the rows unsorted and sorts them in the store instead, which spares
+// SQLite's sorter copying every row twice; nothing when SQLite must sort.
+std::unique_ptr<Recordset::Impl> SortedByEngine(const std::shared_ptr<Connection>& conn,
+                                                Database::Impl::OpenedSource& o, const QString& source,
+                                                const QString& sql, const Params& values)
+{
+    Connection& c = *conn;
+    if (!o.orderKnown) {
+        o.orderKnown = true;
+        o.order = AsOrderedSelect(sql);
+        if (o.order && !SortsWholeResult(c.db(), sql))
+            o.order.reset();
+    }
+    if (!o.order)
+        return nullptr;
+    std::unique_ptr<Recordset::Impl> impl;
+    try {
+        impl = std::make_unique<Recordset::Impl>(conn, source, o.order->sqlWithoutOrder, QString(), values);
+    } catch (const RtError&) {
+        o.order.reset();   // the statement as written gives the error
+        return nullptr;
+    }
+    if (!o.keys)
+        o.keys = ResolveOrder(c.db(), impl->stmt, impl->firstColumn, *o.order);
+    if (!o.keys || o.keys->empty()) {
+        o.order.reset();
+        return nullptr;
+    }
+    impl->ownOrder = *o.keys;
+    impl->orderedSql = sql;
+    return impl;
+}
+
+} // namespace
+
 Database::Database(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
 
 Database::~Database()
@@ -111,6 +149,8 @@ RecordsetPtr Database::OpenRecordset(const QString& source, const Params& params
             impl.reset();
         }
     }
+    if (!impl)
+        impl = SortedByEngine(impl_->conn, o, source, sql, values);
     if (!impl)
         impl = std::make_unique<Recordset::Impl>(impl_->conn, source, sql, QString(), values);
     DBEngine().setErrors({});   // a refused updatable form is no failure

@@ -4,6 +4,7 @@
 
 #include "platform/dao/connection.h"
 #include "platform/dao/dao.h"
+#include "platform/dao/row_order.h"
 #include "platform/dao/row_store.h"
 #include "platform/dao/sql_dialect.h"
 
@@ -23,6 +24,11 @@ struct Database::Impl {
         detail::ValueMarks marked;
         bool singleKnown = false;
         std::optional<detail::SingleTableSelect> single;   // its table there
+        // A read-only set the engine sorts itself: the statement without its
+        // order, and the keys once a set has found them.
+        bool orderKnown = false;
+        std::optional<detail::OrderedSelect> order;
+        std::optional<std::vector<detail::SortKey>> keys;
     };
     QHash<QString, OpenedSource> opened;
     int openedSchema = 0;
@@ -53,6 +59,8 @@ struct Recordset::Impl : detail::StatementUser {
     void start();                         // (re)starts reading
     void bindParams();
     bool fetchTo(int64_t row);            // reads rows until row is there; false past the end
+    void readSorted();                    // reads every row and sorts them (own order)
+    int64_t readCount() const { return ownOrder.empty() ? rows.size() : reached; }   // rows the set has reached
     void fetchAll();
     bool deletedAt(int64_t row) const { return row < int64_t(deleted.size()) && deleted[size_t(row)]; }
     int64_t firstLive(int64_t from);      // first row >= from not deleted, or -1
@@ -76,6 +84,12 @@ struct Recordset::Impl : detail::StatementUser {
     int tableSchema = 0;                  // the connection's schemaChanges when tableInfo was read
     sqlite3_stmt* stmt = nullptr;
     bool done = false;                    // the statement has given every row
+    // Set when the engine sorts the rows itself: the keys, the statement
+    // with its order (SQLite sorts instead when the store cannot), and how
+    // far the set has read, as if SQLite gave the sorted rows one by one.
+    std::vector<detail::SortKey> ownOrder;
+    QString orderedSql;
+    int64_t reached = 0;
     bool open = true;
     int firstColumn = 0;                  // 1 when column 0 is the rowid
     std::vector<FieldInfo> fields;

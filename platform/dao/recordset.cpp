@@ -181,6 +181,7 @@ void Recordset::Impl::start()
         bindParams();
     }
     done = false;
+    reached = 0;
     rows.clear();
     rowids.clear();
     deleted.clear();
@@ -189,8 +190,45 @@ void Recordset::Impl::start()
     dropPending();
 }
 
+void Recordset::Impl::readSorted()
+{
+    while (!done) {
+        const int rc = sqlite3_step(stmt);
+        if (rc == SQLITE_ROW) {
+            rows.append(stmt, firstColumn, int(fields.size()));
+            continue;
+        }
+        done = true;
+        sqlite3_reset(stmt);
+        if (rc != SQLITE_DONE) {
+            // SQLite's sorter would have met the failure before the first row
+            rows.clear();
+            FailSqlite(conn->db(), rc, SrcRecordset, orderedSql);
+        }
+    }
+    if (SortRows(rows, ownOrder)) {
+        deleted.assign(size_t(rows.size()), false);
+        return;
+    }
+    // Cells the store cannot order: SQLite sorts after all.
+    conn->release(stmt);
+    stmt = nullptr;
+    ownOrder.clear();
+    sql = orderedSql;
+    start();
+}
+
 bool Recordset::Impl::fetchTo(int64_t row)
 {
+    if (!ownOrder.empty()) {
+        if (!done)
+            readSorted();
+        if (!ownOrder.empty()) {
+            if (row >= reached)
+                reached = row < rows.size() ? row + 1 : rows.size();
+            return row < reached;
+        }
+    }
     while (rows.size() <= row && !done) {
         const int rc = sqlite3_step(stmt);
         if (rc == SQLITE_ROW) {
@@ -212,7 +250,7 @@ bool Recordset::Impl::fetchTo(int64_t row)
 
 void Recordset::Impl::fetchAll()
 {
-    if (stmt && !done)
+    if ((stmt && !done) || !ownOrder.empty())
         fetchTo(INT64_MAX);
 }
 
@@ -226,7 +264,7 @@ int64_t Recordset::Impl::firstLive(int64_t from)
 
 int64_t Recordset::Impl::lastLiveBefore(int64_t from)
 {
-    for (int64_t r = std::min<int64_t>(from, rows.size()) - 1; r >= 0; --r)
+    for (int64_t r = std::min<int64_t>(from, readCount()) - 1; r >= 0; --r)
         if (!deletedAt(r))
             return r;
     return -1;
@@ -234,7 +272,7 @@ int64_t Recordset::Impl::lastLiveBefore(int64_t from)
 
 bool Recordset::Impl::empty()
 {
-    return firstLive(0) < 0 && lastLiveBefore(rows.size()) < 0;
+    return firstLive(0) < 0 && lastLiveBefore(readCount()) < 0;
 }
 
 int64_t Recordset::Impl::currentRow()
@@ -384,7 +422,7 @@ void Recordset::MoveLast()
     r.checkOpen();
     r.dropPending();
     r.fetchAll();
-    const int64_t last = r.lastLiveBefore(r.rows.size());
+    const int64_t last = r.lastLiveBefore(r.readCount());
     if (last < 0)
         Fail(err::NoCurrentRecord, SrcRecordset);
     r.pos = last;
@@ -397,7 +435,7 @@ void Recordset::MoveNext()
         Fail(err::NoCurrentRecord, SrcRecordset);
     r.dropPending();
     const int64_t next = r.firstLive(r.pos + 1);
-    r.pos = next < 0 ? r.rows.size() : next;
+    r.pos = next < 0 ? r.readCount() : next;
 }
 
 void Recordset::MovePrevious()
@@ -414,7 +452,7 @@ int32_t Recordset::RecordCount()
     Impl& r = *impl_;
     r.checkOpen();
     r.fetchTo(std::max<int64_t>(r.pos, 0));
-    return int32_t(r.rows.size() - r.deletedCount);
+    return int32_t(r.readCount() - r.deletedCount);
 }
 
 void Recordset::AddNew()

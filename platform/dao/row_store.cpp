@@ -140,6 +140,7 @@ void RowStore::clear()
     left_ = 0;
     starts_.clear();
     offsetsRow_ = -1;
+    blobs_ = false;
 }
 
 char* RowStore::reserve(size_t bytes)
@@ -213,6 +214,9 @@ void RowStore::append(sqlite3_stmt* stmt, int first, int count)
             room(1);
             *p++ = char(TagNull);
             break;
+        case SQLITE_BLOB:
+            blobs_ = true;
+            [[fallthrough]];
         default: {
             const char* text = reinterpret_cast<const char*>(sqlite3_value_text(v));
             const int bytes = sqlite3_value_bytes(v);
@@ -279,9 +283,27 @@ void RowStore::replace(int64_t row, const std::vector<Variant>& cells)
     starts_[size_t(row)] = putRow();
 }
 
+void RowStore::reorder(const std::vector<uint32_t>& order)
+{
+    std::vector<const char*> sorted(order.size());
+    for (size_t k = 0; k < order.size(); ++k)
+        sorted[k] = starts_[order[k]];
+    starts_.swap(sorted);
+    offsetsRow_ = -1;
+}
+
 RowStore::Cell RowStore::cell(int64_t row, int column) const
 {
     if (offsetsRow_ != row) {
+        // Rows are mostly read one after the other, and after a sort they
+        // lie anywhere in the blocks: the next rows are fetched ahead.
+        constexpr int64_t Ahead = 6;
+        if (row + Ahead < size()) {
+            const char* next = starts_[size_t(row + Ahead)];
+            __builtin_prefetch(next);
+            __builtin_prefetch(next + 64);
+            __builtin_prefetch(next + 128);
+        }
         offsets_.resize(size_t(columns_));
         const char* p = starts_[size_t(row)];
         for (int k = 0; k < columns_; ++k) {

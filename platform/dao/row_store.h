@@ -34,6 +34,10 @@ public:
     // Replaces a row with values already converted to their columns' types.
     void replace(int64_t row, const std::vector<Variant>& cells);
     Cell cell(int64_t row, int column) const;
+    // Puts the rows in the given order: order[k] is the row that becomes row k.
+    void reorder(const std::vector<uint32_t>& order);
+    // Whether a blob was read; the store keeps it as a text.
+    bool hasBlobs() const { return blobs_; }
 
 private:
     // Room for a row of `bytes` bytes; a row never spans two blocks.
@@ -51,6 +55,7 @@ private:
     mutable int64_t offsetsRow_ = -1;
     mutable std::vector<const char*> offsets_;
     int columns_ = 0;
+    bool blobs_ = false;
 };
 
 } // namespace dao::detail

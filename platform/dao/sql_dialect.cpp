@@ -522,4 +522,99 @@ std::optional<SingleTableSelect> AsSingleTableSelect(const QString& translatedSq
     return out;
 }
 
+namespace {
+
+bool isName(const Token& t)
+{
+    return t.kind == Token::Word || t.kind == Token::Identifier;
+}
+
+} // namespace
+
+std::optional<OrderedSelect> AsOrderedSelect(const QString& translatedSql)
+{
+    const std::vector<Token> t = tokenize(translatedSql);
+    const size_t sel = nextSolid(t, 0);
+    if (sel >= t.size() || !t[sel].is("select"))
+        return std::nullopt;
+    const size_t none = t.size();
+    size_t from = none, order = none;
+    int depth = 0;
+    for (size_t i = sel + 1; i < t.size(); ++i) {
+        const Token& k = t[i];
+        if (k.isPunct('('))
+            ++depth;
+        else if (k.isPunct(')'))
+            --depth;
+        if (depth != 0 || k.kind != Token::Word)
+            continue;
+        // Anything that makes the order more than a sort of the whole result.
+        if (k.is("union") || k.is("intersect") || k.is("except") || k.is("limit") || k.is("offset") || k.is("top")
+            || k.is("collate") || k.is("nulls"))
+            return std::nullopt;
+        if (k.is("from") && from == none)
+            from = i;
+        else if (k.is("order")) {
+            if (order != none)
+                return std::nullopt;
+            order = i;
+        }
+    }
+    if (depth != 0 || from == none || order == none || order < from)
+        return std::nullopt;
+
+    OrderedSelect out;
+    // The FROM list: table names and commas only, no alias, no JOIN.
+    size_t i = nextSolid(t, from + 1);
+    for (;;) {
+        if (i >= t.size() || !isName(t[i]))
+            return std::nullopt;
+        out.tables.push_back(bareName(t[i].text));
+        i = nextSolid(t, i + 1);
+        if (i < t.size() && t[i].isPunct(',')) {
+            i = nextSolid(t, i + 1);
+            continue;
+        }
+        break;
+    }
+    if (i >= t.size() || !(t[i].is("where") || t[i].is("group") || t[i].is("having") || t[i].is("order")))
+        return std::nullopt;
+
+    size_t j = nextSolid(t, order + 1);
+    if (j >= t.size() || !t[j].is("by"))
+        return std::nullopt;
+    j = nextSolid(t, j + 1);
+    for (;;) {
+        if (j >= t.size() || !isName(t[j]))
+            return std::nullopt;
+        OrderTerm term;
+        term.column = bareName(t[j].text);
+        j = nextSolid(t, j + 1);
+        if (j < t.size() && t[j].isPunct('.')) {
+            j = nextSolid(t, j + 1);
+            if (j >= t.size() || !isName(t[j]))
+                return std::nullopt;
+            term.table = term.column;
+            term.column = bareName(t[j].text);
+            j = nextSolid(t, j + 1);
+        }
+        if (j < t.size() && (t[j].is("asc") || t[j].is("desc"))) {
+            term.descending = t[j].is("desc");
+            j = nextSolid(t, j + 1);
+        }
+        out.terms.push_back(term);
+        if (j < t.size() && t[j].isPunct(',')) {
+            j = nextSolid(t, j + 1);
+            continue;
+        }
+        if (j < t.size() && t[j].isPunct(';'))
+            j = nextSolid(t, j + 1);
+        if (j < t.size())
+            return std::nullopt;
+        break;
+    }
+    out.sqlWithoutOrder = join(t, 0, order).trimmed();
+    return out;
+}
+
 } // namespace dao::detail

@@ -37,6 +37,22 @@ struct SingleTableSelect {
 };
 std::optional<SingleTableSelect> AsSingleTableSelect(const QString& translatedSql);
 
+// For "SELECT ... FROM <names> ... ORDER BY <column> [ASC|DESC], ..." whose
+// order names columns only and ends the statement, over a FROM list of plain
+// table names: the statement without its order, the terms and the tables, so
+// that the engine can sort the rows itself.
+struct OrderTerm {
+    QString table;   // "" when the column is named alone
+    QString column;
+    bool descending = false;
+};
+struct OrderedSelect {
+    QString sqlWithoutOrder;
+    std::vector<OrderTerm> terms;
+    std::vector<QString> tables;
+};
+std::optional<OrderedSelect> AsOrderedSelect(const QString& translatedSql);
+
 // A translated statement with the values it compares with or stores (after
 // a top-level WHERE or SET, in VALUES) as "?" marks, so that statements that
 // differ only in those values share one prepared statement. marks holds, for
