@@ -41,9 +41,9 @@ bool hasColumn(sqlite3* db, const char* database, const QString& table, const QS
         == SQLITE_OK;
 }
 
-// One key cell of one row, as the sort compares it. A text's bytes lie in
-// the sort's own arena, close together, and its first bytes as the order
-// folds them in `prefix`, so that most comparisons need neither.
+// One distinct value of a key column, as the sort compares it. A text's
+// bytes lie in the sort's own arena, close together, and its first bytes as
+// the order folds them in `prefix`, so that most comparisons need neither.
 struct KeyCell {
     union {
         long long i;
