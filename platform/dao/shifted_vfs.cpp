@@ -141,6 +141,9 @@ const char* ShiftedVfsName()
         // this size instead of going to a temporary file (an import keeps
         // one savepoint per line). Only possible before SQLite starts.
         sqlite3_config(SQLITE_CONFIG_STMTJRNL_SPILL, StatementJournalInMemory);
+        // No count of SQLite's memory is kept (nothing reads it), so that its
+        // allocations go without taking the counting lock.
+        sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
         sqlite3_initialize();
         innerVfs = sqlite3_vfs_find(nullptr);
         std::memset(&shiftedVfs, 0, sizeof shiftedVfs);
