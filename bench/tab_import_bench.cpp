@@ -34,6 +34,8 @@
 #include <map>
 #include <vector>
 
+#include <unistd.h>
+
 namespace {
 
 constexpr int kLines = 10000;
@@ -141,6 +143,7 @@ void BM_TabImport(benchmark::State& state)
         state.PauseTiming();
         QTemporaryDir dir;
         bench::OpenCatalogCopy(Catalog(), dir.path());
+        ::sync();   // the copy's own writing is not the import's
         ReadFieldSizes();
         frmImport& w = Forms::Get<frmImport>();
         w.Check1(2).SetValue(vbChecked);
@@ -174,6 +177,7 @@ void BM_TabImport_Baseline(benchmark::State& state)
         QTemporaryDir dir;
         const QString copy = dir.filePath(QStringLiteral("raw.cdb"));
         QFile::copy(Catalog(), copy);
+        ::sync();
         state.ResumeTiming();
 
         sqlite3* db = OpenRaw(copy);
