@@ -9,6 +9,7 @@
 #include <sqlite3.h>
 
 #include <memory>
+#include <string>
 
 using namespace dao;
 using namespace dao::detail;
@@ -73,9 +74,13 @@ void FillTable(RawDb& raw)
         case 3: sqlite3_bind_int64(insert, 1, next(2) ? INT64_MAX : INT64_MIN); break;
         default: sqlite3_bind_text(insert, 1, kTexts[next(texts)], -1, SQLITE_STATIC); break;
         }
+        // now and then a text too long for a short cell, differing only at its end
+        const std::string longText = std::string(300, 'L') + kTexts[next(texts)];
         for (int c = 2; c <= 4; ++c) {
             if (next(10) == 0)
                 sqlite3_bind_null(insert, c);
+            else if (next(12) == 0)
+                sqlite3_bind_text(insert, c, longText.c_str(), -1, SQLITE_TRANSIENT);
             else
                 sqlite3_bind_text(insert, c, kTexts[next(texts)], -1, SQLITE_STATIC);
         }
