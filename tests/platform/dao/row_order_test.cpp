@@ -273,10 +273,18 @@ TEST(RowOrder, RecordsetsKeepTheirOrderCountAndErrors)
         EXPECT_EQ(ids(single), sqliteIds(single));
     }
 
-    RecordsetPtr rs = t.db->OpenRecordset(QStringLiteral("select * from item order by name"), dbOpenSnapshot);
+    RecordsetPtr rs = t.db->OpenRecordset(QStringLiteral("select * from item order by name, id"), dbOpenSnapshot);
     EXPECT_EQ(rs->RecordCount(), 1);
     rs->MoveLast();
     EXPECT_EQ(rs->RecordCount(), 300);
+    // read again after a change, in the order of the rows as they are now
+    t.db->Execute(QStringLiteral("INSERT INTO item (name) VALUES ('0 first')"));
+    rs->Requery();
+    std::vector<int32_t> again;
+    for (; !rs->Eof(); rs->MoveNext())
+        again.push_back(CLng(rs->Fields(QStringLiteral("id"))));
+    EXPECT_EQ(again, sqliteIds(QStringLiteral("select * from item order by name, id")));
+    EXPECT_EQ(rs->RecordCount(), 301);
 
     // With "*" SQLite takes the first result column of the name; with a list
     // of columns the name is the two tables' and SQLite refuses it.
