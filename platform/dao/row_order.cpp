@@ -62,8 +62,9 @@ unsigned char lowerAscii(unsigned char c)
 }
 
 // The first bytes of a text as its order compares them byte by byte: raw
-// for BINARY, ASCII letters folded for NOCASE, and for the engine's order
-// only the leading run of ASCII, folded (past it the order is Unicode's).
+// for BINARY, ASCII letters folded for NOCASE up to a Nul (where SQLite
+// stops comparing), and for the engine's order only the leading run of
+// ASCII, folded (past it the order is Unicode's).
 void setPrefix(KeyCell& cell, const char* text, int bytes, TextOrder order)
 {
     uint64_t prefix = 0;
@@ -71,7 +72,7 @@ void setPrefix(KeyCell& cell, const char* text, int bytes, TextOrder order)
     for (; held < 8 && held < bytes; ++held) {
         unsigned char c = static_cast<unsigned char>(text[held]);
         if (order != TextOrder::Binary) {
-            if (order == TextOrder::General && c >= 0x80)
+            if ((order == TextOrder::General && c >= 0x80) || (order == TextOrder::NoCase && c == 0))
                 break;
             c = lowerAscii(c);
         }
@@ -104,17 +105,12 @@ int compareNumbers(const KeyCell& a, const KeyCell& b)
     return (x > y) - (x < y);
 }
 
-// SQLite's NOCASE: ASCII letters folded, every other byte as it is.
+// SQLite's NOCASE, by SQLite's own comparison (ASCII letters folded, the
+// texts compared up to a Nul), then the longer text last.
 int compareNoCase(const char* a, int aBytes, const char* b, int bBytes)
 {
-    const int n = std::min(aBytes, bBytes);
-    for (int k = 0; k < n; ++k) {
-        const unsigned char x = lowerAscii(static_cast<unsigned char>(a[k]));
-        const unsigned char y = lowerAscii(static_cast<unsigned char>(b[k]));
-        if (x != y)
-            return x < y ? -1 : 1;
-    }
-    return sign(aBytes - bBytes);
+    const int r = sqlite3_strnicmp(a, b, std::min(aBytes, bBytes));
+    return r != 0 ? sign(r) : sign(aBytes - bBytes);
 }
 
 int compareBinary(const char* a, int aBytes, const char* b, int bBytes)

@@ -87,6 +87,15 @@ void FillTable(RawDb& raw)
         ASSERT_EQ(sqlite3_step(insert), SQLITE_DONE);
         sqlite3_reset(insert);
     }
+    // Texts with a Nul inside, where SQLite's NOCASE stops comparing.
+    for (const std::string& text : {std::string("ab\0c", 4), std::string("ab\0d", 4), std::string("AB\0", 3),
+                                   std::string("ab", 2), std::string("abcdefg\0z", 9)}) {
+        sqlite3_bind_int64(insert, 1, 1);
+        for (int c = 2; c <= 4; ++c)
+            sqlite3_bind_text(insert, c, text.data(), int(text.size()), SQLITE_TRANSIENT);
+        ASSERT_EQ(sqlite3_step(insert), SQLITE_DONE);
+        sqlite3_reset(insert);
+    }
     sqlite3_finalize(insert);
 }
 
