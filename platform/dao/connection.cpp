@@ -40,10 +40,6 @@ int checkPages(sqlite3* db, bool* sound)
     return rc == SQLITE_ROW || !db ? rc : sqlite3_extended_errcode(db);
 }
 
-} // namespace
-
-namespace {
-
 // The same on a read-only connection of its own.
 int checkPagesApart(const QByteArray& path, bool* sound)
 {

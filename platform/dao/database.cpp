@@ -77,7 +77,7 @@ std::unique_ptr<Recordset::Impl> SortedByEngine(const std::shared_ptr<Connection
     }
     if (!o.keys)
         o.keys = ResolveOrder(c.db(), impl->stmt, impl->firstColumn, *o.order);
-    if (!o.keys || o.keys->empty()) {
+    if (!o.keys) {
         o.order.reset();
         return nullptr;
     }

@@ -118,6 +118,21 @@ void commitInChildAndDie(const TestDb& t, int rows)
     ASSERT_EQ(WEXITSTATUS(status), 0);
 }
 
+// A compaction of a damaged catalogue is refused as damaged: no copy, the
+// file byte for byte as it was and no log left beside it.
+void expectCompactionRefused(TestDb& t, const QByteArray& damaged)
+{
+    const QString dst = t.folder.file(QStringLiteral("data.compacted"));
+    EXPECT_EQ(EngineErrorOf([&] {
+                  dao::DBEngine().CompactDatabase(t.path, dst, dao::dbLangGeneral + t.connect(), 0, t.connect());
+              }),
+              dao::err::CorruptDatabase);
+    EXPECT_FALSE(QFileInfo::exists(dst));
+    EXPECT_EQ(fileBytes(t.path), damaged);
+    for (const char* log : {"-wal", "-shm", "-journal"})
+        EXPECT_FALSE(QFileInfo::exists(t.path + QLatin1String(log))) << log;
+}
+
 } // namespace
 
 // A crash in the middle of a checkpoint: the newest first page, counting
@@ -182,14 +197,7 @@ TEST(CrashSafety, DamagedPagesAreRefusedAsDamagedAndLeftAlone)
         } catch (const RtError& e) {
             EXPECT_EQ(e.number(), dao::err::CorruptDatabase);
         }
-        const QString dst = t.folder.file(QStringLiteral("data.compacted"));
-        EXPECT_EQ(EngineErrorOf([&] {
-                      dao::DBEngine().CompactDatabase(t.path, dst, dao::dbLangGeneral + t.connect(), 0, t.connect());
-                  }),
-                  dao::err::CorruptDatabase);
-        EXPECT_FALSE(QFileInfo::exists(dst));
-        EXPECT_EQ(fileBytes(t.path), damaged);
-        EXPECT_FALSE(QFileInfo::exists(t.path + QStringLiteral("-wal")));
+        expectCompactionRefused(t, damaged);
     }
 }
 
@@ -292,16 +300,7 @@ TEST(CrashSafety, DamageTheCopyWouldHideIsRefusedToo)
     writeAt(t.path, 4096 + 28, count);
     ASSERT_NE(IntegrityCheck(t.path), QStringLiteral("ok"));
     const QByteArray damaged = fileBytes(t.path);
-
-    const QString dst = t.folder.file(QStringLiteral("data.compacted"));
-    EXPECT_EQ(EngineErrorOf([&] {
-                  dao::DBEngine().CompactDatabase(t.path, dst, dao::dbLangGeneral + t.connect(), 0, t.connect());
-              }),
-              dao::err::CorruptDatabase);
-    EXPECT_FALSE(QFileInfo::exists(dst));
-    EXPECT_EQ(fileBytes(t.path), damaged);
-    for (const char* log : {"-wal", "-shm", "-journal"})
-        EXPECT_FALSE(QFileInfo::exists(t.path + QLatin1String(log))) << log;
+    expectCompactionRefused(t, damaged);
 }
 
 // A catalogue whose last run died after a commit: the copy holds every
