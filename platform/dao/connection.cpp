@@ -43,23 +43,34 @@ int checkPages(sqlite3* db, bool* sound)
 // The same on a read-only connection of its own.
 int checkPagesApart(const QByteArray& path, bool* sound)
 {
-    sqlite3* db = nullptr;
-    int rc = sqlite3_open_v2(path.constData(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, ShiftedVfsName());
+    int rc = SQLITE_OK;
+    sqlite3* db = OpenReader(path, &rc);
     *sound = false;
-    if (rc == SQLITE_OK) {
-        sqlite3_extended_result_codes(db, 1);
+    if (db) {
         // The other connection may be applying a log left by a crash.
         sqlite3_busy_timeout(db, 2000);
-        RegisterTextRules(db);
         rc = checkPages(db, sound);
-    } else if (db) {
-        rc = sqlite3_extended_errcode(db);
     }
     sqlite3_close(db);
     return rc;
 }
 
 } // namespace
+
+sqlite3* OpenReader(const QByteArray& path, int* rc)
+{
+    sqlite3* db = nullptr;
+    *rc = sqlite3_open_v2(path.constData(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, ShiftedVfsName());
+    if (*rc != SQLITE_OK) {
+        if (db)
+            *rc = sqlite3_extended_errcode(db);
+        sqlite3_close(db);
+        return nullptr;
+    }
+    sqlite3_extended_result_codes(db, 1);
+    RegisterTextRules(db);
+    return db;
+}
 
 int OpenRefusal(int number)
 {
@@ -248,6 +259,13 @@ void Connection::awaitPageCheck()
     if (db_)
         closeUntouched();
     checker_.raiseVerdict(path_);
+}
+
+bool Connection::sharesFile() const
+{
+    // Every write waits for the check's end first (acquire), and a
+    // transaction is the only state a reader could not see.
+    return db_ && checker_.running() && transactionDepth == 0 && sqlite3_get_autocommit(db_);
 }
 
 Connection::~Connection()

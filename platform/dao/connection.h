@@ -46,6 +46,11 @@ private:
     bool sound_ = false;
 };
 
+// A read-only connection of its own to a catalogue-format file, with the
+// engine's text rules, for reading beside another connection of this
+// process; nothing (and SQLite's error in *rc) when it does not open.
+sqlite3* OpenReader(const QByteArray& path, int* rc);
+
 // The open's error for an engine error met while opening or checking a
 // file: one SQLite cannot read as a database is of an unrecognized format,
 // a locked one in use; 0 where the error stands as it is.
@@ -105,6 +110,10 @@ public:
     // damaged, 3343 unreadable; the connection is closed then). Every later
     // call raises the same again; nothing when the pages are sound.
     void awaitPageCheck();
+    // Whether the file is still read on a shared lock beside the page check,
+    // with nothing written and no transaction open: then a reader connection
+    // of this process sees exactly what this one sees.
+    bool sharesFile() const;
 
     // Prepared statements are kept for reuse; release puts one back.
     sqlite3_stmt* acquire(const QString& sql, const QString& source);

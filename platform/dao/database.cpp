@@ -83,6 +83,13 @@ std::unique_ptr<Recordset::Impl> SortedByEngine(const std::shared_ptr<Connection
     }
     impl->ownOrder = *o.keys;
     impl->orderedSql = sql;
+    if (c.sharesFile()) {
+        if (!o.apartKnown) {
+            o.apartKnown = true;
+            o.apart = PlanApartRead(c, o.order->sqlWithoutOrder, o.order->tables);
+        }
+        impl->apart = o.apart;
+    }
     return impl;
 }
 

@@ -4,6 +4,7 @@
 
 #include "platform/dao/connection.h"
 #include "platform/dao/dao.h"
+#include "platform/dao/read_apart.h"
 #include "platform/dao/row_order.h"
 #include "platform/dao/row_store.h"
 #include "platform/dao/sql_dialect.h"
@@ -29,6 +30,9 @@ struct Database::Impl {
         bool orderKnown = false;
         std::optional<detail::OrderedSelect> order;
         std::optional<std::vector<detail::SortKey>> keys;
+        // How its rows can be read in shares, once a set has asked.
+        bool apartKnown = false;
+        std::optional<detail::ApartRead> apart;
     };
     QHash<QString, OpenedSource> opened;
     int openedSchema = 0;
@@ -89,6 +93,7 @@ struct Recordset::Impl : detail::StatementUser {
     // far the set has read, as if SQLite gave the sorted rows one by one.
     std::vector<detail::SortKey> ownOrder;
     QString orderedSql;
+    std::optional<detail::ApartRead> apart;   // how to read it in shares, while the file is shared
     int64_t reached = 0;
     bool open = true;
     int firstColumn = 0;                  // 1 when column 0 is the rowid

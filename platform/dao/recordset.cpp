@@ -192,6 +192,11 @@ void Recordset::Impl::start()
 
 void Recordset::Impl::readSorted()
 {
+    // While the file is shared with the page check, other connections can
+    // read the shares of a large result at once.
+    if (!done && apart && conn->sharesFile()
+        && ReadApart(*conn, *apart, params, firstColumn, int(fields.size()), rows))
+        done = true;
     while (!done) {
         const int rc = sqlite3_step(stmt);
         if (rc == SQLITE_ROW) {

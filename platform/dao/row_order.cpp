@@ -274,22 +274,43 @@ private:
 
 } // namespace
 
-bool SortsWholeResult(sqlite3* db, const QString& sql)
+std::optional<std::vector<PlanStep>> QueryPlan(sqlite3* db, const QString& sql)
 {
     sqlite3_stmt* stmt = nullptr;
     const QByteArray text = QByteArrayLiteral("EXPLAIN QUERY PLAN ") + sql.toUtf8();
     if (sqlite3_prepare_v2(db, text.constData(), int(text.size()), &stmt, nullptr) != SQLITE_OK) {
         sqlite3_finalize(stmt);
-        return false;
+        return std::nullopt;
     }
-    bool sorts = false;
-    while (sqlite3_step(stmt) == SQLITE_ROW) {
+    std::vector<PlanStep> steps;
+    std::vector<std::pair<int, int>> depths;   // step id and its depth
+    int rc = SQLITE_ROW;
+    while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+        const int id = sqlite3_column_int(stmt, 0);
+        const int parent = sqlite3_column_int(stmt, 1);
+        int depth = 0;
+        for (const auto& [known, d] : depths)
+            if (known == parent)
+                depth = d + 1;
+        depths.emplace_back(id, depth);
         const char* detail = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 3));
-        if (sqlite3_column_int(stmt, 1) == 0 && detail && std::strcmp(detail, "USE TEMP B-TREE FOR ORDER BY") == 0)
-            sorts = true;
+        steps.push_back({depth, QByteArray(detail ? detail : "")});
     }
     sqlite3_finalize(stmt);
-    return sorts;
+    if (rc != SQLITE_DONE)
+        return std::nullopt;
+    return steps;
+}
+
+bool SortsWholeResult(sqlite3* db, const QString& sql)
+{
+    const std::optional<std::vector<PlanStep>> plan = QueryPlan(db, sql);
+    if (!plan)
+        return false;
+    for (const PlanStep& step : *plan)
+        if (step.depth == 0 && step.detail == "USE TEMP B-TREE FOR ORDER BY")
+            return true;
+    return false;
 }
 
 std::optional<std::vector<SortKey>> ResolveOrder(sqlite3* db, sqlite3_stmt* stmt, int firstColumn,

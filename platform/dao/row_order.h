@@ -3,6 +3,7 @@
 #include "platform/dao/row_store.h"
 #include "platform/dao/sql_dialect.h"
 
+#include <QByteArray>
 #include <QString>
 
 #include <optional>
@@ -25,6 +26,15 @@ struct SortKey {
     bool descending = false;
     TextOrder text = TextOrder::Binary;
 };
+
+// The steps of SQLite's plan for a statement, each with its depth (0 for
+// the outermost); nothing when the statement does not prepare.
+struct PlanStep {
+    int depth = 0;
+    QByteArray detail;
+    bool operator==(const PlanStep&) const = default;
+};
+std::optional<std::vector<PlanStep>> QueryPlan(sqlite3* db, const QString& sql);
 
 // Whether SQLite sorts the statement's whole result before its first row.
 // Only then may the engine sort instead: with an index that gives the order,

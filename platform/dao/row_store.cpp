@@ -143,6 +143,21 @@ void RowStore::clear()
     blobs_ = false;
 }
 
+void RowStore::absorb(RowStore&& other)
+{
+    if (other.starts_.empty())
+        return;
+    columns_ = other.columns_;
+    blobs_ = blobs_ || other.blobs_;
+    for (auto& block : other.blocks_)
+        blocks_.push_back(std::move(block));
+    // New rows go on in the other store's last block.
+    free_ = other.free_;
+    left_ = other.left_;
+    starts_.insert(starts_.end(), other.starts_.begin(), other.starts_.end());
+    other.clear();
+}
+
 char* RowStore::reserve(size_t bytes)
 {
     if (bytes > left_) {

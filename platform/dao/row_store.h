@@ -31,6 +31,8 @@ public:
     int64_t size() const { return int64_t(starts_.size()); }
     // Appends the current row of a statement: columns first .. first+count-1.
     void append(sqlite3_stmt* stmt, int first, int count);
+    // Takes over the rows of another store (of the same columns), after its own.
+    void absorb(RowStore&& other);
     // Replaces a row with values already converted to their columns' types.
     void replace(int64_t row, const std::vector<Variant>& cells);
     Cell cell(int64_t row, int column) const;

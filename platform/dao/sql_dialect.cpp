@@ -617,4 +617,47 @@ std::optional<OrderedSelect> AsOrderedSelect(const QString& translatedSql)
     return out;
 }
 
+std::optional<QString> WithRowCondition(const QString& sqlWithoutOrder, const QString& condition)
+{
+    const std::vector<Token> t = tokenize(sqlWithoutOrder);
+    const size_t sel = nextSolid(t, 0);
+    if (sel >= t.size() || !t[sel].is("select"))
+        return std::nullopt;
+    const size_t none = t.size();
+    size_t from = none, where = none;
+    int depth = 0;
+    for (size_t i = sel + 1; i < t.size(); ++i) {
+        const Token& k = t[i];
+        if (k.kind == Token::Punct && i + 1 < t.size()
+            && ((k.isPunct('-') && t[i + 1].isPunct('-')) || (k.isPunct('/') && t[i + 1].isPunct('*'))))
+            return std::nullopt;
+        if (k.isPunct('(')) {
+            if (from == none)
+                return std::nullopt;
+            ++depth;
+        } else if (k.isPunct(')')) {
+            --depth;
+        }
+        if (depth != 0 || k.kind != Token::Word)
+            continue;
+        if (k.is("distinct") || k.is("distinctrow") || k.is("top") || k.is("group") || k.is("having") || k.is("window")
+            || k.is("union") || k.is("intersect") || k.is("except") || k.is("limit") || k.is("order"))
+            return std::nullopt;
+        if (k.is("from") && from == none)
+            from = i;
+        else if (k.is("where") && from != none && where == none)
+            where = i;
+    }
+    if (depth != 0 || from == none)
+        return std::nullopt;
+    QString out = join(t, 0, t.size()).trimmed();
+    if (out.endsWith(QLatin1Char(';')))
+        return std::nullopt;
+    if (where == none)
+        return out + QStringLiteral(" WHERE ") + condition;
+    // The statement's own condition in brackets, so that an OR in it stays its own.
+    return join(t, 0, where + 1) + QStringLiteral(" (\n") + join(t, where + 1).trimmed() + QStringLiteral("\n) AND ")
+           + condition;
+}
+
 } // namespace dao::detail

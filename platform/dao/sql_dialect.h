@@ -53,6 +53,13 @@ struct OrderedSelect {
 };
 std::optional<OrderedSelect> AsOrderedSelect(const QString& translatedSql);
 
+// A select without its order (as AsOrderedSelect gives it) with a condition
+// added to its WHERE, so that a share of its rows can be read on its own;
+// nothing when one row of the result could depend on other rows (DISTINCT,
+// grouping, a function or subquery among the columns, which may aggregate)
+// or the text holds a comment the condition could fall into.
+std::optional<QString> WithRowCondition(const QString& sqlWithoutOrder, const QString& condition);
+
 // A translated statement with the values it compares with or stores (after
 // a top-level WHERE or SET, in VALUES) as "?" marks, so that statements that
 // differ only in those values share one prepared statement. marks holds, for

@@ -1,0 +1,169 @@
+#include "platform/dao/read_apart.h"
+
+#include "platform/dao/column_type.h"
+#include "platform/dao/connection.h"
+#include "platform/dao/row_order.h"
+#include "platform/dao/row_store.h"
+#include "platform/dao/sql_dialect.h"
+#include "platform/runtime/error.h"
+
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <limits>
+#include <thread>
+
+namespace dao::detail {
+
+namespace {
+
+// Below this many rowids in the outermost table, opening the readers costs
+// more than sharing the rows out gains.
+constexpr int64_t ApartFromRowids = 20000;
+constexpr unsigned MostShares = 4;
+
+QString quoteName(const QString& name)
+{
+    QString n = name;
+    n.replace(QLatin1Char('"'), QLatin1String("\"\""));
+    return QLatin1Char('"') + n + QLatin1Char('"');
+}
+
+// The outermost loop's table of a plan: "SCAN t ..." or "SEARCH t ...".
+QString outermostTable(const std::vector<PlanStep>& plan)
+{
+    if (plan.empty() || plan.front().depth != 0)
+        return {};
+    const QList<QByteArray> words = plan.front().detail.split(' ');
+    if (words.size() < 2 || (words[0] != "SCAN" && words[0] != "SEARCH"))
+        return {};
+    return QString::fromUtf8(words[1]);
+}
+
+// The lowest and highest rowid of a table; false for an empty one.
+bool rowidRange(sqlite3* db, const QString& table, int64_t* low, int64_t* high)
+{
+    sqlite3_stmt* stmt = nullptr;
+    const QByteArray sql = QStringLiteral("SELECT min(rowid), max(rowid) FROM %1").arg(quoteName(table)).toUtf8();
+    bool found = false;
+    if (sqlite3_prepare_v2(db, sql.constData(), int(sql.size()), &stmt, nullptr) == SQLITE_OK
+        && sqlite3_step(stmt) == SQLITE_ROW && sqlite3_column_type(stmt, 0) == SQLITE_INTEGER) {
+        *low = sqlite3_column_int64(stmt, 0);
+        *high = sqlite3_column_int64(stmt, 1);
+        found = true;
+    }
+    sqlite3_finalize(stmt);
+    return found;
+}
+
+// Reads one share to its end into rows; false on any failure.
+bool readShare(sqlite3* db, const QByteArray& sql, const std::vector<Variant>& params, int64_t first,
+               int64_t last, int firstColumn, int columns, RowStore& rows)
+{
+    sqlite3_stmt* stmt = nullptr;
+    if (sqlite3_prepare_v2(db, sql.constData(), int(sql.size()), &stmt, nullptr) != SQLITE_OK || !stmt) {
+        sqlite3_finalize(stmt);
+        return false;
+    }
+    const int marks = int(params.size());
+    bool read = sqlite3_bind_parameter_count(stmt) == marks + 2 && sqlite3_column_count(stmt) == firstColumn + columns;
+    if (read) {
+        for (int i = 0; i < marks; ++i)
+            BindValue(stmt, i + 1, params[size_t(i)]);
+        sqlite3_bind_int64(stmt, marks + 1, first);
+        sqlite3_bind_int64(stmt, marks + 2, last);
+        int rc;
+        while ((rc = sqlite3_step(stmt)) == SQLITE_ROW)
+            rows.append(stmt, firstColumn, columns);
+        read = rc == SQLITE_DONE;
+    }
+    sqlite3_finalize(stmt);
+    return read;
+}
+
+} // namespace
+
+std::optional<ApartRead> PlanApartRead(Connection& conn, const QString& sqlWithoutOrder,
+                                       const std::vector<QString>& tables)
+{
+    const std::optional<std::vector<PlanStep>> plan = QueryPlan(conn.db(), sqlWithoutOrder);
+    if (!plan)
+        return std::nullopt;
+    const QString outer = outermostTable(*plan);
+    const auto listed = std::find_if(tables.begin(), tables.end(), [&](const QString& t) {
+        return t.compare(outer, Qt::CaseInsensitive) == 0;
+    });
+    if (outer.isEmpty() || listed == tables.end())
+        return std::nullopt;
+    try {
+        // A column of that name would stand for the rowid in the condition.
+        const auto info = conn.table(*listed);
+        if (info->columnIndex(QStringLiteral("rowid")) >= 0)
+            return std::nullopt;
+    } catch (const RtError&) {
+        return std::nullopt;
+    }
+    // The unary plus keeps SQLite from using the range for the loop itself:
+    // each share then walks the rows as the whole statement does.
+    const QString rowid = QStringLiteral("+") + quoteName(*listed) + QStringLiteral(".rowid");
+    const std::optional<QString> shared =
+        WithRowCondition(sqlWithoutOrder, rowid + QStringLiteral(" >= ? AND ") + rowid + QStringLiteral(" <= ?"));
+    if (!shared || QueryPlan(conn.db(), *shared) != plan)
+        return std::nullopt;
+    return ApartRead{*listed, *shared};
+}
+
+bool ReadApart(Connection& conn, const ApartRead& plan, const std::vector<Variant>& params, int firstColumn,
+               int columns, RowStore& rows)
+{
+    const unsigned shares = std::min(MostShares, std::thread::hardware_concurrency());
+    int64_t low = 0, high = 0;
+    if (shares < 2 || !rowidRange(conn.db(), plan.table, &low, &high))
+        return false;
+    const uint64_t span = uint64_t(high) - uint64_t(low);
+    if (span < uint64_t(ApartFromRowids))
+        return false;
+    // Share k holds the rowids from bound[k] to bound[k + 1] - 1; the first
+    // and the last are open-ended.
+    std::vector<int64_t> bound(shares + 1);
+    bound[0] = std::numeric_limits<int64_t>::min();
+    for (unsigned k = 1; k < shares; ++k)
+        bound[k] = int64_t(uint64_t(low) + span / shares * k);
+    bound[shares] = std::numeric_limits<int64_t>::max();
+    const auto lastOf = [&](unsigned k) { return k + 1 == shares ? bound[shares] : bound[k + 1] - 1; };
+
+    const QByteArray sql = plan.sql.toUtf8();
+    const QByteArray path = conn.path().toUtf8();
+    std::vector<RowStore> stores(shares);
+    std::vector<char> read(shares, 0);
+    std::vector<std::thread> readers;
+    readers.reserve(shares - 1);
+    try {
+        for (unsigned k = 1; k < shares; ++k) {
+            readers.emplace_back([&, k, mine = params] {
+                try {
+                    int rc = SQLITE_OK;
+                    sqlite3* db = OpenReader(path, &rc);
+                    if (db)
+                        read[k] = readShare(db, sql, mine, bound[k], lastOf(k), firstColumn, columns, stores[k]);
+                    sqlite3_close(db);
+                } catch (...) {
+                    read[k] = 0;
+                }
+            });
+        }
+        read[0] = readShare(conn.db(), sql, params, bound[0], lastOf(0), firstColumn, columns, stores[0]);
+    } catch (...) {
+        read[0] = 0;
+    }
+    for (std::thread& t : readers)
+        t.join();
+    if (readers.size() + 1 != shares || std::count(read.begin(), read.end(), 0) != 0)
+        return false;
+    for (RowStore& s : stores)
+        rows.absorb(std::move(s));
+    return true;
+}
+
+} // namespace dao::detail

@@ -1,0 +1,41 @@
+#pragma once
+
+#include "platform/runtime/variant.h"
+
+#include <QString>
+
+#include <optional>
+#include <vector>
+
+// A large result the engine sorts itself, read in shares at once: each share
+// a range of the rowids of the plan's outermost table, on a read-only
+// connection and a thread of its own. Only while the file is read on a
+// shared lock (beside the page check), when another connection sees exactly
+// what the recordset's own connection sees.
+namespace dao::detail {
+
+class Connection;
+class RowStore;
+
+struct ApartRead {
+    QString table;   // the outermost table of SQLite's plan
+    // The statement without its order, with two more marks at its end: the
+    // first and the last rowid of a share.
+    QString sql;
+};
+
+// How the statement (without its order, over the tables of its FROM list)
+// can be read in shares; nothing when its plan does not begin with a loop
+// over one of those tables, or the share's condition would change the plan.
+std::optional<ApartRead> PlanApartRead(Connection& conn, const QString& sqlWithoutOrder,
+                                       const std::vector<QString>& tables);
+
+// Reads every row of the plan's statement into rows (empty before), share
+// after share in the order of the table's rowids. False, with rows left
+// empty, when the table is too small to be worth it or a share did not read
+// to its end: the caller then reads the statement itself and meets any
+// error as usual.
+bool ReadApart(Connection& conn, const ApartRead& plan, const std::vector<Variant>& params, int firstColumn,
+               int columns, RowStore& rows);
+
+} // namespace dao::detail
