@@ -2,6 +2,7 @@
 
 #include "platform/dao/dao.h"
 #include "platform/dao/fail.h"
+#include "platform/dao/sql_dialect.h"
 #include "platform/dao/file_header.h"
 #include "platform/dao/shifted_vfs.h"
 #include "platform/dao/text_rules.h"
@@ -135,13 +136,6 @@ bool mayWrite(sqlite3_stmt* stmt)
     while (sql && std::isspace(static_cast<unsigned char>(*sql)))
         ++sql;
     return sql && (sqlite3_strnicmp(sql, "BEGIN", 5) == 0 || sqlite3_strnicmp(sql, "SAVEPOINT", 9) == 0);
-}
-
-QString quoteName(const QString& name)
-{
-    QString n = name;
-    n.replace(QLatin1Char('"'), QLatin1String("\"\""));
-    return QLatin1Char('"') + n + QLatin1Char('"');
 }
 
 } // namespace
@@ -433,7 +427,7 @@ std::shared_ptr<const TableInfo> Connection::table(const QString& name)
     release(stmt);
     if (info->name.isEmpty())
         Fail(err::InputTableNotFound, SrcDatabase, name);
-    stmt = acquire(QStringLiteral("PRAGMA table_info(%1)").arg(quoteName(info->name)), SrcDatabase);
+    stmt = acquire(QStringLiteral("PRAGMA table_info(%1)").arg(QuoteName(info->name)), SrcDatabase);
     int pkColumns = 0, pkAt = -1;
     while (sqlite3_step(stmt) == SQLITE_ROW) {
         TableInfo::Column c;
@@ -493,7 +487,7 @@ int64_t Connection::nextCounter(const TableInfo& t)
         release(stmt);
     };
     readMax(QStringLiteral("SELECT seq FROM sqlite_sequence WHERE name = ?1"), true);
-    readMax(QStringLiteral("SELECT max(rowid) FROM %1").arg(quoteName(t.name)), false);
+    readMax(QStringLiteral("SELECT max(rowid) FROM %1").arg(QuoteName(t.name)), false);
     if (known && read)
         counters.remember(db_, key, schemaChanges, stored);
     highest = std::max(highest, stored);

@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <limits>
+#include <memory>
 #include <thread>
 
 namespace dao::detail {
@@ -21,14 +22,10 @@ namespace {
 // Below this many rowids in the outermost table, opening the readers costs
 // more than sharing the rows out gains.
 constexpr int64_t ApartFromRowids = 20000;
-constexpr unsigned MostShares = 4;
-
-QString quoteName(const QString& name)
-{
-    QString n = name;
-    n.replace(QLatin1Char('"'), QLatin1String("\"\""));
-    return QLatin1Char('"') + n + QLatin1Char('"');
-}
+// Each share walks the outer loop's whole range, so more shares gain less;
+// a core is left to the page check beside and one to the rest.
+constexpr unsigned MostShares = 6;
+constexpr unsigned CoresLeft = 2;
 
 // The outermost loop's table of a plan: "SCAN t ..." or "SEARCH t ...".
 QString outermostTable(const std::vector<PlanStep>& plan)
@@ -45,7 +42,7 @@ QString outermostTable(const std::vector<PlanStep>& plan)
 bool rowidRange(sqlite3* db, const QString& table, int64_t* low, int64_t* high)
 {
     sqlite3_stmt* stmt = nullptr;
-    const QByteArray sql = QStringLiteral("SELECT min(rowid), max(rowid) FROM %1").arg(quoteName(table)).toUtf8();
+    const QByteArray sql = QStringLiteral("SELECT min(rowid), max(rowid) FROM %1").arg(QuoteName(table)).toUtf8();
     bool found = false;
     if (sqlite3_prepare_v2(db, sql.constData(), int(sql.size()), &stmt, nullptr) == SQLITE_OK
         && sqlite3_step(stmt) == SQLITE_ROW && sqlite3_column_type(stmt, 0) == SQLITE_INTEGER) {
@@ -61,25 +58,22 @@ bool rowidRange(sqlite3* db, const QString& table, int64_t* low, int64_t* high)
 bool readShare(sqlite3* db, const QByteArray& sql, const std::vector<Variant>& params, int64_t first,
                int64_t last, int firstColumn, int columns, RowStore& rows)
 {
-    sqlite3_stmt* stmt = nullptr;
-    if (sqlite3_prepare_v2(db, sql.constData(), int(sql.size()), &stmt, nullptr) != SQLITE_OK || !stmt) {
-        sqlite3_finalize(stmt);
-        return false;
-    }
+    sqlite3_stmt* raw = nullptr;
+    const int prepared = sqlite3_prepare_v2(db, sql.constData(), int(sql.size()), &raw, nullptr);
+    // Finalized also when the store runs out of memory.
+    const std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt*)> stmt(raw, sqlite3_finalize);
     const int marks = int(params.size());
-    bool read = sqlite3_bind_parameter_count(stmt) == marks + 2 && sqlite3_column_count(stmt) == firstColumn + columns;
-    if (read) {
-        for (int i = 0; i < marks; ++i)
-            BindValue(stmt, i + 1, params[size_t(i)]);
-        sqlite3_bind_int64(stmt, marks + 1, first);
-        sqlite3_bind_int64(stmt, marks + 2, last);
-        int rc;
-        while ((rc = sqlite3_step(stmt)) == SQLITE_ROW)
-            rows.append(stmt, firstColumn, columns);
-        read = rc == SQLITE_DONE;
-    }
-    sqlite3_finalize(stmt);
-    return read;
+    if (prepared != SQLITE_OK || !raw || sqlite3_bind_parameter_count(raw) != marks + 2
+        || sqlite3_column_count(raw) != firstColumn + columns)
+        return false;
+    for (int i = 0; i < marks; ++i)
+        BindValue(raw, i + 1, params[size_t(i)]);
+    sqlite3_bind_int64(raw, marks + 1, first);
+    sqlite3_bind_int64(raw, marks + 2, last);
+    int rc;
+    while ((rc = sqlite3_step(raw)) == SQLITE_ROW)
+        rows.append(raw, firstColumn, columns);
+    return rc == SQLITE_DONE;
 }
 
 } // namespace
@@ -106,7 +100,7 @@ std::optional<ApartRead> PlanApartRead(Connection& conn, const QString& sqlWitho
     }
     // The unary plus keeps SQLite from using the range for the loop itself:
     // each share then walks the rows as the whole statement does.
-    const QString rowid = QStringLiteral("+") + quoteName(*listed) + QStringLiteral(".rowid");
+    const QString rowid = QStringLiteral("+") + QuoteName(*listed) + QStringLiteral(".rowid");
     const std::optional<QString> shared =
         WithRowCondition(sqlWithoutOrder, rowid + QStringLiteral(" >= ? AND ") + rowid + QStringLiteral(" <= ?"));
     if (!shared || QueryPlan(conn.db(), *shared) != plan)
@@ -114,10 +108,16 @@ std::optional<ApartRead> PlanApartRead(Connection& conn, const QString& sqlWitho
     return ApartRead{*listed, *shared};
 }
 
+unsigned ApartShares()
+{
+    const unsigned cores = std::thread::hardware_concurrency();
+    return cores > CoresLeft ? std::min(MostShares, cores - CoresLeft) : 1;
+}
+
 bool ReadApart(Connection& conn, const ApartRead& plan, const std::vector<Variant>& params, int firstColumn,
                int columns, RowStore& rows)
 {
-    const unsigned shares = std::min(MostShares, std::thread::hardware_concurrency());
+    const unsigned shares = ApartShares();
     int64_t low = 0, high = 0;
     if (shares < 2 || !rowidRange(conn.db(), plan.table, &low, &high))
         return false;
@@ -142,15 +142,18 @@ bool ReadApart(Connection& conn, const ApartRead& plan, const std::vector<Varian
     try {
         for (unsigned k = 1; k < shares; ++k) {
             readers.emplace_back([&, k, mine = params] {
+                int rc = SQLITE_OK;
+                sqlite3* db = OpenReader(path, &rc);
+                if (!db)
+                    return;
+                // A share reads its pages about once: a small cache is enough.
+                sqlite3_exec(db, "PRAGMA cache_size = -512", nullptr, nullptr, nullptr);
                 try {
-                    int rc = SQLITE_OK;
-                    sqlite3* db = OpenReader(path, &rc);
-                    if (db)
-                        read[k] = readShare(db, sql, mine, bound[k], lastOf(k), firstColumn, columns, stores[k]);
-                    sqlite3_close(db);
+                    read[k] = readShare(db, sql, mine, bound[k], lastOf(k), firstColumn, columns, stores[k]);
                 } catch (...) {
                     read[k] = 0;
                 }
+                sqlite3_close(db);
             });
         }
         read[0] = readShare(conn.db(), sql, params, bound[0], lastOf(0), firstColumn, columns, stores[0]);

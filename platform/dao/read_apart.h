@@ -30,6 +30,9 @@ struct ApartRead {
 std::optional<ApartRead> PlanApartRead(Connection& conn, const QString& sqlWithoutOrder,
                                        const std::vector<QString>& tables);
 
+// How many shares a read is split into on this machine (1: it is not).
+unsigned ApartShares();
+
 // Reads every row of the plan's statement into rows (empty before), share
 // after share in the order of the table's rowids. False, with rows left
 // empty, when the table is too small to be worth it or a share did not read

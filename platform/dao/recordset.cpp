@@ -1,6 +1,7 @@
 #include "platform/dao/dao.h"
 
 #include "platform/dao/fail.h"
+#include "platform/dao/sql_dialect.h"
 #include "platform/dao/impl.h"
 
 #include <sqlite3.h>
@@ -12,13 +13,6 @@ using namespace detail;
 namespace {
 
 constexpr qsizetype ShapeLimit = 256;
-
-QString quoteName(const QString& name)
-{
-    QString n = name;
-    n.replace(QLatin1Char('"'), QLatin1String("\"\""));
-    return QLatin1Char('"') + n + QLatin1Char('"');
-}
 
 QString utf8(const char* p)
 {
@@ -369,22 +363,22 @@ QString Recordset::Impl::writeStatement(const std::vector<bool>& given) const
     QStringList columns;
     for (size_t i = 0; i < fields.size(); ++i)
         if (given[i])
-            columns << quoteName(t.columns[size_t(fields[i].tableColumn)].name);
+            columns << QuoteName(t.columns[size_t(fields[i].tableColumn)].name);
     if (editMode == dbEditAdd) {
         if (t.counterColumn >= 0)
-            columns.prepend(quoteName(t.columns[size_t(t.counterColumn)].name));
+            columns.prepend(QuoteName(t.columns[size_t(t.counterColumn)].name));
         QStringList marks;
         for (qsizetype i = 0; i < columns.size(); ++i)
             marks << QStringLiteral("?%1").arg(i + 1);
-        return columns.isEmpty() ? QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(quoteName(t.name))
+        return columns.isEmpty() ? QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(QuoteName(t.name))
                                  : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                                       .arg(quoteName(t.name), columns.join(QLatin1Char(',')), marks.join(QLatin1Char(',')));
+                                       .arg(QuoteName(t.name), columns.join(QLatin1Char(',')), marks.join(QLatin1Char(',')));
     }
     QStringList sets;
     for (qsizetype i = 0; i < columns.size(); ++i)
         sets << QStringLiteral("%1 = ?%2").arg(columns[i]).arg(i + 1);
     return QStringLiteral("UPDATE %1 SET %2 WHERE rowid = ?%3")
-        .arg(quoteName(t.name), sets.join(QLatin1Char(',')))
+        .arg(QuoteName(t.name), sets.join(QLatin1Char(',')))
         .arg(columns.size() + 1);
 }
 
@@ -581,7 +575,7 @@ void Recordset::Delete()
         Fail(err::ReadOnly, SrcRecordset);
     const int64_t row = r.currentRow();
     r.dropPending();
-    sqlite3_stmt* stmt = r.conn->acquire(QStringLiteral("DELETE FROM %1 WHERE rowid = ?1").arg(quoteName(r.tableInfo->name)),
+    sqlite3_stmt* stmt = r.conn->acquire(QStringLiteral("DELETE FROM %1 WHERE rowid = ?1").arg(QuoteName(r.tableInfo->name)),
                                          SrcRecordset);
     sqlite3_bind_int64(stmt, 1, r.rowids[size_t(row)]);
     const int rc = sqlite3_step(stmt);

@@ -617,6 +617,13 @@ std::optional<OrderedSelect> AsOrderedSelect(const QString& translatedSql)
     return out;
 }
 
+QString QuoteName(const QString& name)
+{
+    QString n = name;
+    n.replace(QLatin1Char('"'), QLatin1String("\"\""));
+    return QLatin1Char('"') + n + QLatin1Char('"');
+}
+
 std::optional<QString> WithRowCondition(const QString& sqlWithoutOrder, const QString& condition)
 {
     const std::vector<Token> t = tokenize(sqlWithoutOrder);

@@ -28,6 +28,9 @@ Statement Translate(const QString& text);
 // A bare table name given as a recordset's source becomes "SELECT * FROM name".
 std::optional<QString> TableSource(const QString& source);
 
+// A table or column name as SQLite reads a name, whatever it holds.
+QString QuoteName(const QString& name);
+
 // For "SELECT <columns> FROM <one table> [WHERE ...] [ORDER BY ...]": the
 // table, and the statement with the row's rowid put in front of the columns,
 // so that its rows can be written back.

@@ -125,7 +125,10 @@ TEST(ReadApart, SharesHoldEveryRowOnceInTheStatementsOrder)
         const Database::Impl::OpenedSource& o = f.db->impl().opened[sql];
         ASSERT_TRUE(o.apart);
         RowStore rows;
-        ASSERT_TRUE(ReadApart(f.conn(), *o.apart, o.marked.values(k.params), 0, columns, rows));
+        // (a machine of one or two cores reads every set by itself)
+        ASSERT_EQ(ReadApart(f.conn(), *o.apart, o.marked.values(k.params), 0, columns, rows), ApartShares() > 1);
+        if (ApartShares() < 2)
+            continue;
         std::vector<int64_t> ids;
         for (int64_t r = 0; r < rows.size(); ++r)
             ids.push_back(rows.cell(r, 0).i);
