@@ -2,9 +2,9 @@
 
 #include "platform/dao/dao.h"
 #include "platform/dao/fail.h"
-#include "platform/dao/sql_dialect.h"
 #include "platform/dao/file_header.h"
 #include "platform/dao/shifted_vfs.h"
+#include "platform/dao/sql_dialect.h"
 #include "platform/dao/text_rules.h"
 
 #include <sqlite3.h>

@@ -1,7 +1,6 @@
 #include "platform/dao/dao.h"
 
 #include "platform/dao/fail.h"
-#include "platform/dao/sql_dialect.h"
 #include "platform/dao/impl.h"
 
 #include <sqlite3.h>
