@@ -257,8 +257,9 @@ void Connection::awaitPageCheck()
 
 bool Connection::sharesFile() const
 {
-    // Every write waits for the check's end first (acquire), and a
-    // transaction is the only state a reader could not see.
+    // Every write waits for the check's end first (acquire), so the file
+    // holds all this connection sees but an open transaction; its temporary
+    // tables and attached files a reader's statement would not find at all.
     return db_ && checker_.running() && transactionDepth == 0 && sqlite3_get_autocommit(db_);
 }
 

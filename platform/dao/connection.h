@@ -112,7 +112,7 @@ public:
     void awaitPageCheck();
     // Whether the file is still read on a shared lock beside the page check,
     // with nothing written and no transaction open: then a reader connection
-    // of this process sees exactly what this one sees.
+    // of this process reads the same rows of the file's tables as this one.
     bool sharesFile() const;
 
     // Prepared statements are kept for reuse; release puts one back.

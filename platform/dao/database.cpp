@@ -87,6 +87,13 @@ std::unique_ptr<Recordset::Impl> SortedByEngine(const std::shared_ptr<Connection
         if (!o.apartKnown) {
             o.apartKnown = true;
             o.apart = PlanApartRead(c, o.order->sqlWithoutOrder, o.order->tables);
+            if (o.apart) {
+                const auto order = ApartOrder(c.db(), *o.apart, impl->stmt, impl->firstColumn, o.order->tables, *o.keys);
+                if (order)
+                    o.apart->order = *order;
+                else
+                    o.apart.reset();
+            }
         }
         impl->apart = o.apart;
     }

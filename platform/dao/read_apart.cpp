@@ -27,15 +27,30 @@ constexpr int64_t ApartFromRowids = 20000;
 constexpr unsigned MostShares = 6;
 constexpr unsigned CoresLeft = 2;
 
-// The outermost loop's table of a plan: "SCAN t ..." or "SEARCH t ...".
-QString outermostTable(const std::vector<PlanStep>& plan)
+// The outermost loop of a plan and the index it reads its table by ("" for
+// the rowids): "SCAN t", "SEARCH t USING INTEGER PRIMARY KEY (...)", "SCAN t
+// USING [COVERING] INDEX i", "SEARCH t USING [COVERING] INDEX i (...)";
+// false for any other loop.
+bool outermostLoop(const std::vector<PlanStep>& plan, QString* table, QString* index)
 {
     if (plan.empty() || plan.front().depth != 0)
-        return {};
-    const QList<QByteArray> words = plan.front().detail.split(' ');
+        return false;
+    QList<QByteArray> words = plan.front().detail.split(' ');
     if (words.size() < 2 || (words[0] != "SCAN" && words[0] != "SEARCH"))
-        return {};
-    return QString::fromUtf8(words[1]);
+        return false;
+    *table = QString::fromUtf8(words[1]);
+    index->clear();
+    words.remove(0, 2);
+    if (words.isEmpty())
+        return plan.front().detail.startsWith("SCAN ");
+    if (words.size() >= 4 && words[0] == "USING" && words[1] == "INTEGER" && words[2] == "PRIMARY" && words[3] == "KEY")
+        return true;
+    if (words.size() >= 2 && words[0] == "USING" && words[1] == "COVERING")
+        words.removeAt(1);
+    if (words.size() < 3 || words[0] != "USING" || words[1] != "INDEX")
+        return false;
+    *index = QString::fromUtf8(words[2]);
+    return words.size() == 3 || words[3].startsWith('(');
 }
 
 // The lowest and highest rowid of a table; false for an empty one.
@@ -84,11 +99,13 @@ std::optional<ApartRead> PlanApartRead(Connection& conn, const QString& sqlWitho
     const std::optional<std::vector<PlanStep>> plan = QueryPlan(conn.db(), sqlWithoutOrder);
     if (!plan)
         return std::nullopt;
-    const QString outer = outermostTable(*plan);
+    QString outer, index;
+    if (!outermostLoop(*plan, &outer, &index))
+        return std::nullopt;
     const auto listed = std::find_if(tables.begin(), tables.end(), [&](const QString& t) {
         return t.compare(outer, Qt::CaseInsensitive) == 0;
     });
-    if (outer.isEmpty() || listed == tables.end())
+    if (listed == tables.end())
         return std::nullopt;
     try {
         // A column of that name would stand for the rowid in the condition.
@@ -105,7 +122,21 @@ std::optional<ApartRead> PlanApartRead(Connection& conn, const QString& sqlWitho
         WithRowCondition(sqlWithoutOrder, rowid + QStringLiteral(" >= ? AND ") + rowid + QStringLiteral(" <= ?"));
     if (!shared || QueryPlan(conn.db(), *shared) != plan)
         return std::nullopt;
-    return ApartRead{*listed, *shared};
+    return ApartRead{*listed, index, *shared, {}};
+}
+
+std::optional<std::vector<SortKey>> ApartOrder(sqlite3* db, const ApartRead& plan, sqlite3_stmt* stmt,
+                                               int firstColumn, const std::vector<QString>& tables,
+                                               const std::vector<SortKey>& keys)
+{
+    std::vector<SortKey> order = keys;
+    if (plan.index.isEmpty())
+        return order;
+    const std::optional<std::vector<SortKey>> ties = IndexOrder(db, stmt, firstColumn, plan.table, plan.index, tables);
+    if (!ties)
+        return std::nullopt;
+    order.insert(order.end(), ties->begin(), ties->end());
+    return order;
 }
 
 unsigned ApartShares()
@@ -164,8 +195,11 @@ bool ReadApart(Connection& conn, const ApartRead& plan, const std::vector<Varian
         t.join();
     if (readers.size() + 1 != shares || std::count(read.begin(), read.end(), 0) != 0)
         return false;
+    // Joined apart first: running out of memory halfway leaves rows empty.
+    RowStore all;
     for (RowStore& s : stores)
-        rows.absorb(std::move(s));
+        all.absorb(std::move(s));
+    rows = std::move(all);
     return true;
 }
 

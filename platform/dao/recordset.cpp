@@ -187,8 +187,9 @@ void Recordset::Impl::readSorted()
 {
     // While the file is shared with the page check, other connections can
     // read the shares of a large result at once.
-    if (!done && apart && conn->sharesFile()
-        && ReadApart(*conn, *apart, params, firstColumn, int(fields.size()), rows))
+    const bool shared = !done && apart && conn->sharesFile()
+                        && ReadApart(*conn, *apart, params, firstColumn, int(fields.size()), rows);
+    if (shared)
         done = true;
     while (!done) {
         const int rc = sqlite3_step(stmt);
@@ -204,7 +205,7 @@ void Recordset::Impl::readSorted()
             FailSqlite(conn->db(), rc, SrcRecordset, orderedSql);
         }
     }
-    if (SortRows(rows, ownOrder)) {
+    if (SortRows(rows, shared ? apart->order : ownOrder)) {
         deleted.assign(size_t(rows.size()), false);
         return;
     }

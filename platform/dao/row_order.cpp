@@ -367,6 +367,44 @@ std::optional<std::vector<SortKey>> ResolveOrder(sqlite3* db, sqlite3_stmt* stmt
     return keys;
 }
 
+std::optional<std::vector<SortKey>> IndexOrder(sqlite3* db, sqlite3_stmt* stmt, int firstColumn, const QString& table,
+                                               const QString& index, const std::vector<QString>& tables)
+{
+    sqlite3_stmt* info = nullptr;
+    const QByteArray sql = QStringLiteral("PRAGMA index_xinfo(%1)").arg(QuoteName(index)).toUtf8();
+    if (sqlite3_prepare_v2(db, sql.constData(), int(sql.size()), &info, nullptr) != SQLITE_OK) {
+        sqlite3_finalize(info);
+        return std::nullopt;
+    }
+    std::vector<SortKey> keys;
+    bool known = true;
+    int rc;
+    while (known && (rc = sqlite3_step(info)) == SQLITE_ROW) {
+        if (sqlite3_column_int(info, 5) == 0)
+            continue;   // the rowid and other columns after the key
+        const char* name = reinterpret_cast<const char*>(sqlite3_column_text(info, 2));
+        const std::optional<TextOrder> text =
+            textOrderOf(reinterpret_cast<const char*>(sqlite3_column_text(info, 4)));
+        if (sqlite3_column_int(info, 1) < 0 || !name || !text) {
+            known = false;
+            break;
+        }
+        OrderedSelect column;
+        column.tables = tables;
+        column.terms.push_back(OrderTerm{table, QString::fromUtf8(name), sqlite3_column_int(info, 3) != 0});
+        const std::optional<std::vector<SortKey>> key = ResolveOrder(db, stmt, firstColumn, column);
+        if (!key) {
+            known = false;
+            break;
+        }
+        keys.push_back(SortKey{key->front().column, key->front().descending, *text});
+    }
+    sqlite3_finalize(info);
+    if (!known || keys.empty())
+        return std::nullopt;
+    return keys;
+}
+
 bool SortRows(RowStore& rows, const std::vector<SortKey>& keys)
 {
     const int64_t n = rows.size();
@@ -385,24 +423,35 @@ bool SortRows(RowStore& rows, const std::vector<SortKey>& keys)
     for (int64_t r = 0; r < n; ++r)
         for (size_t k = 0; k < width; ++k)
             cells[size_t(r) * width + k] = columns[k].add(rows.cell(r, keys[k].column));
+    // The bits each key's ranks need: a column of one value needs none.
+    std::vector<int> bits(width, 0);
+    int allBits = 0;
     for (size_t k = 0; k < width; ++k) {
         const std::vector<uint32_t> rank = columns[k].ranks(keys[k].descending);
-        for (size_t r = 0; r < size_t(n); ++r)
+        uint32_t most = 0;
+        for (size_t r = 0; r < size_t(n); ++r) {
             cells[r * width + k] = rank[cells[r * width + k]];
+            most = std::max(most, cells[r * width + k]);
+        }
+        bits[k] = most ? 32 - std::countl_zero(most) : 0;
+        allBits += bits[k];
     }
     std::vector<RowIndex> order(static_cast<size_t>(n));
     std::iota(order.begin(), order.end(), RowIndex(0));
-    if (width <= 2) {
-        // Both ranks in one number, the row after them: equal keys keep
-        // the order they were read in.
+    if (allBits <= 64) {
+        // All ranks in one number, the row after them: equal keys keep the
+        // order they were read in.
         struct Entry {
             uint64_t key;
             RowIndex row;
         };
         std::vector<Entry> entries(static_cast<size_t>(n));
         for (size_t r = 0; r < size_t(n); ++r) {
-            const uint64_t first = cells[r * width];
-            entries[r] = Entry{width == 1 ? first : (first << 32) | cells[r * width + 1], RowIndex(r)};
+            uint64_t key = 0;
+            for (size_t k = 0; k < width; ++k)
+                if (bits[k])
+                    key = (key << bits[k]) | cells[r * width + k];
+            entries[r] = Entry{key, RowIndex(r)};
         }
         std::sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) {
             return a.key != b.key ? a.key < b.key : a.row < b.row;

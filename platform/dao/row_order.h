@@ -48,6 +48,13 @@ bool SortsWholeResult(sqlite3* db, const QString& sql);
 std::optional<std::vector<SortKey>> ResolveOrder(sqlite3* db, sqlite3_stmt* stmt, int firstColumn,
                                                  const OrderedSelect& order);
 
+// The keys that put the rows of stmt in the order of an index over one of
+// its tables, as a loop over that index reads them: its key columns, each
+// in the index's direction and collation. Nothing when a key column is an
+// expression or does not resolve to one result column.
+std::optional<std::vector<SortKey>> IndexOrder(sqlite3* db, sqlite3_stmt* stmt, int firstColumn, const QString& table,
+                                               const QString& index, const std::vector<QString>& tables);
+
 // Puts the rows in the order of the keys. False, with the rows as they were,
 // when a cell's order cannot be known from the store (a blob, which SQLite
 // puts after every text, is kept as text).
