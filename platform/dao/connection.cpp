@@ -260,7 +260,7 @@ bool Connection::sharesFile() const
     // Every write waits for the check's end first (acquire), so the file
     // holds all this connection sees but an open transaction; its temporary
     // tables and attached files a reader's statement would not find at all.
-    return db_ && checker_.running() && transactionDepth == 0 && sqlite3_get_autocommit(db_);
+    return db_ && checker_.running() && sqlite3_get_autocommit(db_);
 }
 
 Connection::~Connection()

@@ -48,10 +48,6 @@ const QString& SavepointStatement(SavepointVerb verb, int level)
     return statements[size_t(level)];
 }
 
-} // namespace
-
-namespace {
-
 // A read-only set whose whole result SQLite would sort before its first row
 // reads the rows unsorted and sorts them in the store instead, which spares
 // SQLite's sorter copying every row twice; nothing when SQLite must sort.

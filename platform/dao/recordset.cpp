@@ -187,7 +187,7 @@ void Recordset::Impl::readSorted()
 {
     // While the file is shared with the page check, other connections can
     // read the shares of a large result at once.
-    const bool shared = !done && apart && conn->sharesFile()
+    const bool shared = apart && conn->sharesFile()
                         && ReadApart(*conn, *apart, params, firstColumn, int(fields.size()), rows);
     if (shared)
         done = true;

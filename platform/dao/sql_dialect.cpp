@@ -9,6 +9,7 @@
 #include <QTime>
 
 #include <algorithm>
+#include <initializer_list>
 #include <vector>
 
 namespace dao::detail {
@@ -529,18 +530,21 @@ bool isName(const Token& t)
     return t.kind == Token::Word || t.kind == Token::Identifier;
 }
 
-} // namespace
-
-std::optional<OrderedSelect> AsOrderedSelect(const QString& translatedSql)
+// Where a select's SELECT, FROM, WHERE (after the FROM) and ORDER words stand
+// outside brackets (t.size() for one it lacks); nothing when it is no
+// select, its brackets do not match, or it holds one of the refused words or
+// a second ORDER outside brackets.
+struct Clauses {
+    size_t select, from, where, order;
+};
+std::optional<Clauses> clausesOf(const std::vector<Token>& t, std::initializer_list<const char*> refused)
 {
-    const std::vector<Token> t = tokenize(translatedSql);
-    const size_t sel = nextSolid(t, 0);
-    if (sel >= t.size() || !t[sel].is("select"))
-        return std::nullopt;
     const size_t none = t.size();
-    size_t from = none, order = none;
+    Clauses c{nextSolid(t, 0), none, none, none};
+    if (c.select >= none || !t[c.select].is("select"))
+        return std::nullopt;
     int depth = 0;
-    for (size_t i = sel + 1; i < t.size(); ++i) {
+    for (size_t i = c.select + 1; i < none; ++i) {
         const Token& k = t[i];
         if (k.isPunct('('))
             ++depth;
@@ -548,20 +552,35 @@ std::optional<OrderedSelect> AsOrderedSelect(const QString& translatedSql)
             --depth;
         if (depth != 0 || k.kind != Token::Word)
             continue;
-        // Anything that makes the order more than a sort of the whole result.
-        if (k.is("union") || k.is("intersect") || k.is("except") || k.is("limit") || k.is("offset") || k.is("top")
-            || k.is("collate") || k.is("nulls"))
-            return std::nullopt;
-        if (k.is("from") && from == none)
-            from = i;
-        else if (k.is("order")) {
-            if (order != none)
+        for (const char* word : refused)
+            if (k.is(word))
                 return std::nullopt;
-            order = i;
+        if (k.is("from") && c.from == none)
+            c.from = i;
+        else if (k.is("where") && c.from != none && c.where == none)
+            c.where = i;
+        else if (k.is("order")) {
+            if (c.order != none)
+                return std::nullopt;
+            c.order = i;
         }
     }
-    if (depth != 0 || from == none || order == none || order < from)
+    if (depth != 0)
         return std::nullopt;
+    return c;
+}
+
+} // namespace
+
+std::optional<OrderedSelect> AsOrderedSelect(const QString& translatedSql)
+{
+    const std::vector<Token> t = tokenize(translatedSql);
+    // Anything that makes the order more than a sort of the whole result.
+    const std::optional<Clauses> c =
+        clausesOf(t, {"union", "intersect", "except", "limit", "offset", "top", "collate", "nulls"});
+    if (!c || c->from == t.size() || c->order == t.size() || c->order < c->from)
+        return std::nullopt;
+    const size_t from = c->from, order = c->order;
 
     OrderedSelect out;
     // The FROM list: table names and commas only, no alias, no JOIN.
@@ -627,43 +646,25 @@ QString QuoteName(const QString& name)
 std::optional<QString> WithRowCondition(const QString& sqlWithoutOrder, const QString& condition)
 {
     const std::vector<Token> t = tokenize(sqlWithoutOrder);
-    const size_t sel = nextSolid(t, 0);
-    if (sel >= t.size() || !t[sel].is("select"))
+    const std::optional<Clauses> c = clausesOf(
+        t, {"distinct", "distinctrow", "top", "group", "having", "window", "union", "intersect", "except", "limit", "order"});
+    if (!c || c->from == t.size())
         return std::nullopt;
-    const size_t none = t.size();
-    size_t from = none, where = none;
-    int depth = 0;
-    for (size_t i = sel + 1; i < t.size(); ++i) {
-        const Token& k = t[i];
-        if (k.kind == Token::Punct && i + 1 < t.size()
-            && ((k.isPunct('-') && t[i + 1].isPunct('-')) || (k.isPunct('/') && t[i + 1].isPunct('*'))))
+    // Nothing in brackets among the columns: a function there may aggregate.
+    for (size_t i = c->select + 1; i < c->from; ++i)
+        if (t[i].isPunct('('))
             return std::nullopt;
-        if (k.isPunct('(')) {
-            if (from == none)
-                return std::nullopt;
-            ++depth;
-        } else if (k.isPunct(')')) {
-            --depth;
-        }
-        if (depth != 0 || k.kind != Token::Word)
-            continue;
-        if (k.is("distinct") || k.is("distinctrow") || k.is("top") || k.is("group") || k.is("having") || k.is("window")
-            || k.is("union") || k.is("intersect") || k.is("except") || k.is("limit") || k.is("order"))
+    // A comment could swallow the condition.
+    for (size_t i = c->select + 1; i + 1 < t.size(); ++i)
+        if ((t[i].isPunct('-') && t[i + 1].isPunct('-')) || (t[i].isPunct('/') && t[i + 1].isPunct('*')))
             return std::nullopt;
-        if (k.is("from") && from == none)
-            from = i;
-        else if (k.is("where") && from != none && where == none)
-            where = i;
-    }
-    if (depth != 0 || from == none)
-        return std::nullopt;
     QString out = join(t, 0, t.size()).trimmed();
     if (out.endsWith(QLatin1Char(';')))
         return std::nullopt;
-    if (where == none)
+    if (c->where == t.size())
         return out + QStringLiteral(" WHERE ") + condition;
     // The statement's own condition in brackets, so that an OR in it stays its own.
-    return join(t, 0, where + 1) + QStringLiteral(" (\n") + join(t, where + 1).trimmed() + QStringLiteral("\n) AND ")
+    return join(t, 0, c->where + 1) + QStringLiteral(" (\n") + join(t, c->where + 1).trimmed() + QStringLiteral("\n) AND ")
            + condition;
 }
 
