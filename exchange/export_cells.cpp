@@ -5,38 +5,38 @@
 
 #include <limits>
 
-WholeColumn::WholeColumn(dao::Field field)
-    : field_(std::move(field)),
-      whole_(field_.Type() == dao::dbByte || field_.Type() == dao::dbInteger || field_.Type() == dao::dbLong)
+WholePlace::WholePlace(const dao::Field& field)
+    : column_(field.Index()),
+      whole_(field.Type() == dao::dbByte || field.Type() == dao::dbInteger || field.Type() == dao::dbLong)
 {
 }
 
-bool WholeColumn::stored(dao::StoredCell& cell) const
+const dao::StoredCell* WholePlace::plain(const dao::ReadRow& row) const
 {
-    return whole_ && field_.Stored(cell) &&
-           (cell.kind == dao::StoredCell::Null ||
-            (cell.kind == dao::StoredCell::Whole && cell.whole >= std::numeric_limits<int32_t>::min() &&
-             cell.whole <= std::numeric_limits<int32_t>::max()));
+    const dao::StoredCell& cell = row.Cell(column_);
+    const bool plain = cell.kind == dao::StoredCell::Null ||
+                       (cell.kind == dao::StoredCell::Whole && cell.whole >= std::numeric_limits<int32_t>::min() &&
+                        cell.whole <= std::numeric_limits<int32_t>::max());
+    return whole_ && plain ? &cell : nullptr;
 }
 
-int32_t WholeColumn::Long() const
+int32_t WholePlace::Long(const dao::ReadRow& row) const
 {
-    dao::StoredCell cell;
-    if (stored(cell) && cell.kind == dao::StoredCell::Whole)
-        return int32_t(cell.whole);
-    return CLng(field_.Value());
+    const dao::StoredCell* cell = plain(row);
+    if (cell && cell->kind == dao::StoredCell::Whole)
+        return int32_t(cell->whole);
+    return CLng(row.Value(column_));
 }
 
-bool WholeColumn::Read(int32_t& out) const
+bool WholePlace::Read(const dao::ReadRow& row, int32_t& out) const
 {
-    dao::StoredCell cell;
-    if (stored(cell)) {
-        if (cell.kind == dao::StoredCell::Null)
+    if (const dao::StoredCell* cell = plain(row)) {
+        if (cell->kind == dao::StoredCell::Null)
             return false;
-        out = int32_t(cell.whole);
+        out = int32_t(cell->whole);
         return true;
     }
-    const Variant value = field_.Value();
+    const Variant value = row.Value(column_);
     if (!HasExportValue(value))
         return false;
     out = CLng(value);

@@ -11,19 +11,21 @@
 // Variant and a text of its own for every cell. What comes out is what
 // Value() with CLng and ExportText give.
 
-// A number column.
-class WholeColumn {
+// A number column, by its place in the rows of a RecordsetRows; may be read
+// on several threads at once.
+class WholePlace {
 public:
-    explicit WholeColumn(dao::Field field);
+    explicit WholePlace(const dao::Field& field);
     // CLng of the value, raising as CLng does.
-    int32_t Long() const;
+    int32_t Long(const dao::ReadRow& row) const;
     // False when there is no value (HasExportValue); else CLng of it in out.
-    bool Read(int32_t& out) const;
+    bool Read(const dao::ReadRow& row, int32_t& out) const;
 
 private:
-    bool stored(dao::StoredCell& cell) const;
-    dao::Field field_;
-    bool whole_;   // the column holds whole numbers
+    // The cell when CLng would give it as it stands, else null.
+    const dao::StoredCell* plain(const dao::ReadRow& row) const;
+    int column_;
+    bool whole_;
 };
 
 // Appends a stored text of plain ASCII to a line as the TAB file has it:

@@ -110,14 +110,25 @@ void ExportTextFile::WriteLine(std::initializer_list<QStringView> parts)
         flush();
 }
 
+void ExportTextFile::WriteEncoded(const QByteArray& bytes)
+{
+    if (fd_ < 0)
+        Raise(rterr::BadFileMode);
+    flush();
+    writeAll(bytes.constData(), bytes.size());
+}
+
 void ExportTextFile::flush()
 {
     if (pending_.isEmpty())
         return;
     const QByteArray bytes = EncodeAnsi(pending_, codePage_);
     pending_.clear();
-    const char* data = bytes.constData();
-    qsizetype left = bytes.size();
+    writeAll(bytes.constData(), bytes.size());
+}
+
+void ExportTextFile::writeAll(const char* data, qsizetype left)
+{
     while (left > 0) {
         const ssize_t n = ::write(fd_, data, size_t(left));
         if (n < 0) {

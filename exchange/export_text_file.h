@@ -24,12 +24,17 @@ public:
     void WriteLine(const QString& line = {});
     // One line made of the parts in turn, without building it on its own.
     void WriteLine(std::initializer_list<QStringView> parts);
+    // The code page the file is written in, known once it is open.
+    const QString& CodePage() const { return codePage_; }
+    // Whole lines, CR LF included, already in CodePage().
+    void WriteEncoded(const QByteArray& bytes);
     void Close();
     void Abandon();
     bool IsOpen() const { return fd_ >= 0; }
 
 private:
     void flush();
+    void writeAll(const char* data, qsizetype size);
     void discard();
     QString path_;
     QByteArray tempName_;

@@ -408,22 +408,21 @@ void frmExport::loadTracks(bool onlyCounted)
     m_rsExport->MoveFirst();
     // The columns are looked up when first needed, as collectTrackTitle does,
     // and then read by place on every row.
-    std::optional<WholeColumn> platformId, numTracksField, idcd;
-    auto column = [this](std::optional<WholeColumn>& c, const QString& name) -> const WholeColumn& {
+    std::optional<WholePlace> platformId, numTracksField, idcd;
+    auto column = [this](std::optional<WholePlace>& c, const QString& name) -> const WholePlace& {
         if (!c)
             c.emplace(m_rsExport->Fields(name));
         return *c;
     };
-    while (!m_rsExport->Eof()) {
-        if (column(platformId, QStringLiteral("platform.idplatform")).Long() == AudioPlatformId) {
-            const WholeColumn& numTracks = column(numTracksField, QStringLiteral("NumTracks"));
+    const dao::RecordsetRows rows = m_rsExport->Rows();
+    rows.Read(0, rows.Count(), [&](const dao::ReadRow& row) {
+        if (column(platformId, QStringLiteral("platform.idplatform")).Long(row) == AudioPlatformId) {
+            const WholePlace& numTracks = column(numTracksField, QStringLiteral("NumTracks"));
             int32_t n = 0;
-            if (!onlyCounted || (numTracks.Read(n) && n > 0))
-                ids.push_back(column(idcd, QStringLiteral("idcd")).Long());
+            if (!onlyCounted || (numTracks.Read(row, n) && n > 0))
+                ids.push_back(column(idcd, QStringLiteral("idcd")).Long(row));
         }
-        m_rsExport->MoveNext();
-    }
-    m_rsExport->MoveFirst();
+    });
     m_tracks.Load(*gDatabase, std::move(ids));
 }
 

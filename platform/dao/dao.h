@@ -159,8 +159,8 @@ private:
 };
 
 // A cell as the engine stores it, read without making a Variant: for a
-// writer that turns many rows into text. The text is UTF-8 and stays valid
-// until the recordset moves or changes.
+// writer that turns many rows into text. The text is UTF-8, valid as long as
+// the row that holds it (see ReadRow).
 struct StoredCell {
     enum Kind { Null, Whole, Real, Text } kind = Null;
     long long whole = 0;
@@ -169,8 +169,8 @@ struct StoredCell {
     int bytes = 0;
 };
 
-// A row handed to the reader of Database::ReadRows: its cells as stored,
-// valid only while the reader has it.
+// A row handed to the reader of Database::ReadRows or RecordsetRows::Read:
+// its cells as stored, valid only while the reader has it.
 class ReadRow {
 public:
     int Count() const { return count_; }
@@ -196,10 +196,6 @@ public:
     Field(const Field&) = default;
 
     Variant Value() const;
-    // The current row's cell as stored; Value() is it converted to the
-    // column's type. False while the row is being edited or added (read
-    // Value() then).
-    bool Stored(StoredCell& out) const;
     // The value as text, as Value().toString() gives it (Null gives an empty
     // text), written into `text` so that reading row after row reuses its room.
     void ReadText(QString& text) const;
@@ -208,6 +204,7 @@ public:
     Field& operator=(const Field& other) { setValue(other.Value()); return *this; }
     operator Variant() const { return Value(); }
 
+    int Index() const { return index_; }   // its place among the recordset's fields
     QString Name() const;        // as the recordset names it ("idcd", "platform.idplatform")
     QString SourceTable() const; // the table the column comes from ("" for an expression)
     QString SourceField() const; // the column's own name
@@ -217,6 +214,22 @@ public:
 private:
     RecordsetPtr owner_;
     int index_;
+};
+
+// The rows of a recordset read whole, in its order and without its deleted
+// rows, each as stored. Its rows can be read on several threads at once; it
+// stays valid while nobody edits, adds, deletes, requeries or closes the set.
+class RecordsetRows {
+public:
+    int64_t Count() const { return int64_t(rows_.size()); }
+    // Hands the rows from .. to - 1 (of Count()) to read, in turn.
+    void Read(int64_t from, int64_t to, const std::function<void(const ReadRow&)>& read) const;
+
+private:
+    friend class Recordset;
+    std::shared_ptr<const Recordset> owner_;
+    std::shared_ptr<const ReadRow::Types> types_;
+    std::vector<int64_t> rows_;   // the store's rows, live ones only
 };
 
 class Recordset : public std::enable_shared_from_this<Recordset> {
@@ -260,6 +273,8 @@ public:
     Field Fields(const QString& name);
     Field Fields(int index);
     int FieldCount() const;
+    // Reads every row first.
+    RecordsetRows Rows();
 
     QString Name() const;   // the source text
     void Close();
@@ -267,6 +282,7 @@ public:
 
     struct Impl;
     Impl& impl() { return *impl_; }
+    const Impl& impl() const { return *impl_; }
     explicit Recordset(std::unique_ptr<Impl> impl);
 
 private:

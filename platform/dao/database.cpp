@@ -167,10 +167,6 @@ RecordsetPtr Database::OpenRecordset(const QString& source, const Params& params
     return std::make_shared<Recordset>(std::move(impl));
 }
 
-struct ReadRow::Types {
-    std::vector<ColumnType> columns;
-};
-
 Variant ReadRow::Value(int column) const
 {
     const StoredCell& c = cells_[column];

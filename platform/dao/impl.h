@@ -15,6 +15,10 @@
 
 namespace dao {
 
+struct ReadRow::Types {
+    std::vector<detail::ColumnType> columns;
+};
+
 struct Database::Impl {
     std::shared_ptr<detail::Connection> conn;
     QString name;

@@ -18,6 +18,22 @@ QString utf8(const char* p)
     return p ? QString::fromUtf8(p) : QString();
 }
 
+StoredCell toStored(const RowStore::Cell& c)
+{
+    StoredCell out;
+    switch (c.storageClass) {
+    case SQLITE_NULL: break;
+    case SQLITE_INTEGER: out.kind = StoredCell::Whole; out.whole = c.i; break;
+    case SQLITE_FLOAT: out.kind = StoredCell::Real; out.real = c.d; break;
+    default:
+        out.kind = StoredCell::Text;
+        out.text = c.text;
+        out.bytes = c.bytes;
+        break;
+    }
+    return out;
+}
+
 // Sets text to UTF-8 bytes, in its own room when it has enough.
 void setUtf8(QString& text, const char* bytes, int size)
 {
@@ -630,6 +646,40 @@ int Recordset::FieldCount() const
     return int(impl_->fields.size());
 }
 
+RecordsetRows Recordset::Rows()
+{
+    Impl& r = *impl_;
+    r.checkOpen();
+    r.fetchAll();
+    RecordsetRows out;
+    out.owner_ = shared_from_this();
+    auto types = std::make_shared<ReadRow::Types>();
+    for (const FieldInfo& f : r.fields)
+        types->columns.push_back(f.type);
+    out.types_ = std::move(types);
+    const int64_t count = r.readCount();
+    out.rows_.reserve(size_t(count - r.deletedCount));
+    for (int64_t row = 0; row < count; ++row)
+        if (!r.deletedAt(row))
+            out.rows_.push_back(row);
+    return out;
+}
+
+void RecordsetRows::Read(int64_t from, int64_t to, const std::function<void(const ReadRow&)>& read) const
+{
+    const RowStore& store = owner_->impl().rows;
+    const int count = int(types_->columns.size());
+    std::vector<RowStore::Cell> stored(static_cast<size_t>(count));
+    std::vector<StoredCell> cells(static_cast<size_t>(count));
+    const ReadRow row(cells.data(), count, *types_);
+    for (int64_t k = std::max<int64_t>(from, 0); k < std::min(to, Count()); ++k) {
+        store.cells(rows_[size_t(k)], stored.data());
+        for (int c = 0; c < count; ++c)
+            cells[size_t(c)] = toStored(stored[size_t(c)]);
+        read(row);
+    }
+}
+
 QString Recordset::Name() const
 {
     return impl_->source;
@@ -658,27 +708,6 @@ bool Recordset::IsOpen() const
 Variant Field::Value() const
 {
     return owner_->impl().fieldValue(index_);
-}
-
-bool Field::Stored(StoredCell& out) const
-{
-    Recordset::Impl& r = owner_->impl();
-    r.checkOpen();
-    if (r.editMode != dbEditNone)
-        return false;
-    const RowStore::Cell c = r.rows.cell(r.currentRow(), index_);
-    out = StoredCell{};
-    switch (c.storageClass) {
-    case SQLITE_NULL: break;
-    case SQLITE_INTEGER: out.kind = StoredCell::Whole; out.whole = c.i; break;
-    case SQLITE_FLOAT: out.kind = StoredCell::Real; out.real = c.d; break;
-    default:
-        out.kind = StoredCell::Text;
-        out.text = c.text;
-        out.bytes = c.bytes;
-        break;
-    }
-    return true;
 }
 
 void Field::ReadText(QString& text) const

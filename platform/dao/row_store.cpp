@@ -332,4 +332,11 @@ RowStore::Cell RowStore::cell(int64_t row, int column) const
     return c;
 }
 
+void RowStore::cells(int64_t row, Cell* out) const
+{
+    const char* p = starts_[size_t(row)];
+    for (int k = 0; k < columns_; ++k)
+        p = readCell(p, out + k);
+}
+
 } // namespace dao::detail

@@ -36,6 +36,9 @@ public:
     // Replaces a row with values already converted to their columns' types.
     void replace(int64_t row, const std::vector<Variant>& cells);
     Cell cell(int64_t row, int column) const;
+    // Every cell of a row into out (one per column); unlike cell() it keeps
+    // no place of its own, so several threads may read rows at once.
+    void cells(int64_t row, Cell* out) const;
     // Puts the rows in the given order: order[k] is the row that becomes row k.
     void reorder(const std::vector<uint32_t>& order);
     // Whether a blob was read; the store keeps it as a text.

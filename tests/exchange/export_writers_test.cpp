@@ -6,6 +6,7 @@
 #include "platform/sys/ini.h"
 #include "platform/sys/settings.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QMap>
 #include <QRegularExpression>
@@ -526,6 +527,50 @@ TEST_F(ExportWritersTest, TabFileIsWrittenByteForByte)
     settings::Reset("CodePage");
     const QString text = DecodeAnsi(expected, "Windows-1252").replace("?-7", QString::fromUtf8("\xce\xa9-7"));
     EXPECT_EQ(fixture::FileBytes(app.file("wide.txt")), EncodeAnsi(text, "UTF-16LE"));
+}
+
+// A large set is written in pieces at once: every line whole and in the
+// set's order, accented names among them; a row that cannot be written in a
+// late piece fails the export as a first one does, leaving no file.
+TEST_F(ExportWritersTest, TabFileOfManyTitlesKeepsTheirOrderAndFailsWhole)
+{
+    constexpr int kBulk = 5000;
+    auto name = [](int k) {
+        return QString("Bulk %1").arg(k, 4, 10, QChar('0')) + (k % 10 == 0 ? QString::fromUtf8(" \xc3\xa9") : QString());
+    };
+    gDatabase->BeginTrans();
+    for (int k = 1; k <= kBulk; ++k)
+        gDatabase->Execute("INSERT INTO title (nmcd, nrcds, idvendor, idplatform, idtype, idspecific, idmediatype, "
+                           "iddevicetype, rating, listing) VALUES (?, 1, 2, 2, 2, 2, 1, 1, ?, ?)",
+                           dao::Params{Variant(name(k)), Variant(int32_t(k % 100)), Variant(QString("L%1").arg(k))});
+    gDatabase->CommitTrans();
+    window().Check2(2).SetValue(vbUnchecked);
+    answerSaves({"many.txt"});
+    run(2, "root", 2);
+    EXPECT_EQ(boxes.count(), 0);
+
+    const QStringList lines = fileLines(app.file("many.txt"));
+    ASSERT_EQ(lines.size(), 7 + kBulk);
+    QStringList bulk;
+    for (const QString& line : lines)
+        if (line.contains("\tBulk "))
+            bulk << line;
+    ASSERT_EQ(bulk.size(), kBulk);
+    for (int k = 1; k <= kBulk; ++k) {
+        const QString wanted = "PC Software\tTools\tBackup\tAcme\t" + name(k) + "\tCD-ROM\t\t" +
+                               QString::number(k % 100) + "\tL" + QString::number(k) + "\t\t\t\t\t1";
+        ASSERT_EQ(bulk[k - 1], wanted) << k;
+    }
+    EXPECT_EQ(lines.last().section('\t', 4, 4), "Disk Tools");
+
+    gDatabase->Execute("UPDATE title SET rating = 'high' WHERE nmcd = 'Bulk 4901'");
+    boxes.answer(vbOK);
+    answerSaves({"failed.txt"});
+    run(2, "root", 2);
+    ASSERT_EQ(boxes.count(), 1);
+    EXPECT_EQ(boxes.last().prompt, "Could not export to file " + app.file("failed.txt") + "!");
+    EXPECT_FALSE(QFileInfo::exists(app.file("failed.txt")));
+    EXPECT_EQ(QDir(app.path()).entryList({"*.part"}, QDir::Files | QDir::Hidden), QStringList());
 }
 
 // ---------------------------------------------------------------------------

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <thread>
+#include <vector>
+
 using namespace dao;
 
 namespace {
@@ -146,9 +149,10 @@ TEST(Fields, ValuesAreConvertedToTheColumnOrRefused)
     EXPECT_EQ(CLng(kinds->Fields(0)), 8 + 1);   // seven rows of other fields and one Null, and one ""
 }
 
-// The cells as stored are what Value() converts: the same number or text,
-// read in place; an edit in progress and a missing row are not read so.
-TEST(Fields, StoredCellsAreTheValuesBeforeConversion)
+// The rows of a set read whole are its cells as stored, which Value()
+// converts: the same number or text, read in place; in the set's order, an
+// edit stored as it was stored, a deleted row left out.
+TEST(Rows, AreTheStoredCellsOfTheSetInItsOrder)
 {
     TestDb t;
     t.db->Execute(QStringLiteral("INSERT INTO item (name, note, qty, big, ratio) VALUES (?, ?, ?, ?, ?)"),
@@ -170,26 +174,67 @@ TEST(Fields, StoredCellsAreTheValuesBeforeConversion)
         {"ratio", StoredCell::Real, 0, 1.5, {}},
         {"day", StoredCell::Null, 0, 0, {}},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.field);
-        StoredCell cell;
-        ASSERT_TRUE(rs->Fields(QString::fromUtf8(c.field)).Stored(cell));
-        EXPECT_EQ(cell.kind, c.kind);
-        EXPECT_EQ(cell.whole, c.whole);
-        EXPECT_EQ(cell.real, c.real);
-        EXPECT_EQ(QString::fromUtf8(cell.text, cell.bytes), c.text);
-    }
+    const RecordsetRows rows = rs->Rows();
+    ASSERT_EQ(rows.Count(), 1);
+    int read = 0;
+    rows.Read(0, 1, [&](const ReadRow& row) {
+        ++read;
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.field);
+            const Field field = rs->Fields(QString::fromUtf8(c.field));
+            const StoredCell& cell = row.Cell(field.Index());
+            EXPECT_EQ(cell.kind, c.kind);
+            EXPECT_EQ(cell.whole, c.whole);
+            EXPECT_EQ(cell.real, c.real);
+            EXPECT_EQ(QString::fromUtf8(cell.text, cell.bytes), c.text);
+            EXPECT_EQ(row.Value(field.Index()), field.Value());
+        }
+    });
+    EXPECT_EQ(read, 1);
 
-    RecordsetPtr items = t.db->OpenRecordset(QStringLiteral("item"));
+    t.addItems(5);
+    RecordsetPtr items = t.db->OpenRecordset(QStringLiteral("select * from item where qty < 10 order by name desc"));
     items->Edit();
     items->Fields(QStringLiteral("qty")) = Variant(int32_t(7));
-    StoredCell cell;
-    EXPECT_FALSE(items->Fields(QStringLiteral("qty")).Stored(cell));
     items->Update();
-    ASSERT_TRUE(items->Fields(QStringLiteral("qty")).Stored(cell));
-    EXPECT_EQ(cell.whole, 7);
     items->MoveNext();
-    EXPECT_EQ(EngineErrorOf([&] { items->Fields(QStringLiteral("qty")).Stored(cell); }), err::NoCurrentRecord);
+    items->MoveNext();
+    items->Delete();
+    std::vector<std::pair<QString, long long>> seen;
+    const RecordsetRows left = items->Rows();
+    const int name = items->Fields(QStringLiteral("name")).Index(), qty = items->Fields(QStringLiteral("qty")).Index();
+    left.Read(-1, 99, [&](const ReadRow& row) {
+        seen.emplace_back(QString::fromUtf8(row.Cell(name).text, row.Cell(name).bytes), row.Cell(qty).whole);
+    });
+    const std::vector<std::pair<QString, long long>> wanted = {
+        {QStringLiteral("n5"), 7}, {QStringLiteral("n4"), 4}, {QStringLiteral("n2"), 2}, {QStringLiteral("n1"), 1}};
+    EXPECT_EQ(seen, wanted);
+    EXPECT_EQ(left.Count(), 4);
+}
+
+// Threads reading one set's rows at once each get them all, as one reader does.
+TEST(Rows, ReadOnSeveralThreadsAtOnceAsOnOne)
+{
+    TestDb t;
+    t.addItems(3000);
+    RecordsetPtr rs = t.db->OpenRecordset(QStringLiteral("select * from item order by qty, name"), dbOpenSnapshot);
+    const RecordsetRows rows = rs->Rows();
+    const int name = rs->Fields(QStringLiteral("name")).Index();
+    auto names = [&](int64_t from, int64_t to) {
+        QString all;
+        rows.Read(from, to, [&](const ReadRow& row) { all += row.Value(name).toString() + QLatin1Char(','); });
+        return all;
+    };
+    const QString whole = names(0, rows.Count());
+    std::vector<QString> parts(4);
+    std::vector<std::thread> readers;
+    for (int k = 0; k < 4; ++k)
+        readers.emplace_back([&, k] { parts[size_t(k)] = names(k * 750, (k + 1) * 750); });
+    for (std::thread& r : readers)
+        r.join();
+    EXPECT_EQ(parts[0] + parts[1] + parts[2] + parts[3], whole);
+    EXPECT_TRUE(whole.startsWith(QStringLiteral("n1000,n1200,")));
+    EXPECT_EQ(whole.count(QLatin1Char(',')), 3000);
 }
 
 // A one-pass read gives every row of the statement, in order, with the
