@@ -11,7 +11,6 @@
 #include <atomic>
 #include <charconv>
 #include <exception>
-#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -152,13 +151,14 @@ void WriteTabLines(const dao::RecordsetRows& rows, const TabColumns& columns, co
         std::vector<QByteArray> bytes(static_cast<size_t>(pieces));
         std::vector<std::exception_ptr> errors(static_cast<size_t>(pieces));
         // Each thread takes the next piece until none is left (pieces of
-        // audio titles hold more); after a failure no new piece is begun,
-        // while those begun before it, all earlier rows, are finished.
+        // audio titles hold more). Pieces are taken in order, so once one has
+        // failed no later piece is begun, while every earlier one is finished:
+        // the error raised is the one of the first row that failed.
         std::atomic<int64_t> next{0};
-        std::atomic<bool> failed{false};
+        std::atomic<int64_t> firstFailed{pieces};
         auto work = [&] {
             QString text;
-            for (int64_t p = next++; p < pieces && !failed; p = next++) {
+            for (int64_t p = next++; p < pieces && p < firstFailed; p = next++) {
                 try {
                     text.resize(0);
                     const int64_t from = start + p * kPieceRows;
@@ -169,7 +169,9 @@ void WriteTabLines(const dao::RecordsetRows& rows, const TabColumns& columns, co
                     bytes[size_t(p)] = EncodeAnsi(text, codePage);
                 } catch (...) {
                     errors[size_t(p)] = std::current_exception();
-                    failed = true;
+                    int64_t seen = firstFailed;
+                    while (p < seen && !firstFailed.compare_exchange_weak(seen, p)) {
+                    }
                 }
             }
         };
@@ -179,7 +181,7 @@ void WriteTabLines(const dao::RecordsetRows& rows, const TabColumns& columns, co
         try {
             while (helpers.size() < wanted)
                 helpers.emplace_back(work);
-        } catch (const std::system_error&) {
+        } catch (...) {
             // fewer threads to be had: the pieces are shared by those there are
         }
         work();

@@ -217,8 +217,9 @@ private:
 };
 
 // The rows of a recordset read whole, in its order and without its deleted
-// rows, each as stored. Its rows can be read on several threads at once; it
-// stays valid while nobody edits, adds, deletes, requeries or closes the set.
+// rows, each as stored (a row being edited or added as it was before). Its
+// rows can be read on several threads at once; it stays valid while nobody
+// edits, adds, deletes, requeries or closes the set.
 class RecordsetRows {
 public:
     int64_t Count() const { return int64_t(rows_.size()); }

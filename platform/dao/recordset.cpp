@@ -667,12 +667,16 @@ RecordsetRows Recordset::Rows()
 
 void RecordsetRows::Read(int64_t from, int64_t to, const std::function<void(const ReadRow&)>& read) const
 {
+    from = std::max<int64_t>(from, 0);
+    to = std::min(to, Count());
+    if (from >= to)
+        return;
     const RowStore& store = owner_->impl().rows;
     const int count = int(types_->columns.size());
     std::vector<RowStore::Cell> stored(static_cast<size_t>(count));
     std::vector<StoredCell> cells(static_cast<size_t>(count));
     const ReadRow row(cells.data(), count, *types_);
-    for (int64_t k = std::max<int64_t>(from, 0); k < std::min(to, Count()); ++k) {
+    for (int64_t k = from; k < to; ++k) {
         store.cells(rows_[size_t(k)], stored.data());
         for (int c = 0; c < count; ++c)
             cells[size_t(c)] = toStored(stored[size_t(c)]);

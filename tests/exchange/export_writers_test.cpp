@@ -530,19 +530,31 @@ TEST_F(ExportWritersTest, TabFileIsWrittenByteForByte)
 }
 
 // A large set is written in pieces at once: every line whole and in the
-// set's order, accented names among them; a row that cannot be written in a
-// late piece fails the export as a first one does, leaving no file.
+// set's order, accented names, audio titles with their tracks and memos
+// with line breaks among them; a row that cannot be written in a late piece
+// fails the export as a first one does, leaving no file.
 TEST_F(ExportWritersTest, TabFileOfManyTitlesKeepsTheirOrderAndFailsWhole)
 {
     constexpr int kBulk = 5000;
     auto name = [](int k) {
         return QString("Bulk %1").arg(k, 4, 10, QChar('0')) + (k % 10 == 0 ? QString::fromUtf8(" \xc3\xa9") : QString());
     };
+    auto audio = [](int k) { return k % 50 == 25; };
     gDatabase->BeginTrans();
-    for (int k = 1; k <= kBulk; ++k)
+    for (int k = 1; k <= kBulk; ++k) {
+        const int32_t kind = audio(k) ? 1 : 2;
         gDatabase->Execute("INSERT INTO title (nmcd, nrcds, idvendor, idplatform, idtype, idspecific, idmediatype, "
-                           "iddevicetype, rating, listing) VALUES (?, 1, 2, 2, 2, 2, 1, 1, ?, ?)",
-                           dao::Params{Variant(name(k)), Variant(int32_t(k % 100)), Variant(QString("L%1").arg(k))});
+                           "iddevicetype, rating, listing, NumTracks, memo) VALUES (?, 1, ?, ?, ?, ?, 1, 1, ?, ?, ?, ?)",
+                           dao::Params{Variant(name(k)), Variant(kind), Variant(kind), Variant(kind), Variant(kind),
+                                       Variant(int32_t(k % 100)), Variant(QString("L%1").arg(k)),
+                                       audio(k) ? Variant(int32_t(2)) : Variant::Null(),
+                                       audio(k) ? Variant(QString("a\r\nb")) : Variant::Null()});
+        if (audio(k)) {
+            const auto idcd = CLng(gDatabase->OpenRecordset("select max(idcd) from title")->Fields(0).Value());
+            addTrack(idcd, 1, QString("Song %1.2").arg(k));
+            addTrack(idcd, 0, QString("Song %1.1").arg(k));
+        }
+    }
     gDatabase->CommitTrans();
     window().Check2(2).SetValue(vbUnchecked);
     answerSaves({"many.txt"});
@@ -555,12 +567,22 @@ TEST_F(ExportWritersTest, TabFileOfManyTitlesKeepsTheirOrderAndFailsWhole)
     for (const QString& line : lines)
         if (line.contains("\tBulk "))
             bulk << line;
-    ASSERT_EQ(bulk.size(), kBulk);
-    for (int k = 1; k <= kBulk; ++k) {
-        const QString wanted = "PC Software\tTools\tBackup\tAcme\t" + name(k) + "\tCD-ROM\t\t" +
-                               QString::number(k % 100) + "\tL" + QString::number(k) + "\t\t\t\t\t1";
-        ASSERT_EQ(bulk[k - 1], wanted) << k;
-    }
+    // the audio platform's titles come first, each platform's by name
+    QStringList wanted;
+    for (bool first : {true, false})
+        for (int k = 1; k <= kBulk; ++k) {
+            if (audio(k) != first)
+                continue;
+            const QString n = QString::number(k);
+            wanted << (audio(k) ? "Audio\tRock\tClassic Rock\tQueen\t" + name(k) + "\tCD-ROM\t\t" +
+                                      QString::number(k % 100) + "\t\t\t2\ta<NEWLINE>b\tSong " + n +
+                                      ".1<NEWLINE>Song " + n + ".2\t1"
+                                : "PC Software\tTools\tBackup\tAcme\t" + name(k) + "\tCD-ROM\t\t" +
+                                      QString::number(k % 100) + "\tL" + n + "\t\t\t\t\t1");
+        }
+    ASSERT_EQ(bulk.size(), wanted.size());
+    for (qsizetype i = 0; i < wanted.size(); ++i)
+        ASSERT_EQ(bulk[i], wanted[i]) << i;
     EXPECT_EQ(lines.last().section('\t', 4, 4), "Disk Tools");
 
     gDatabase->Execute("UPDATE title SET rating = 'high' WHERE nmcd = 'Bulk 4901'");
