@@ -6,12 +6,12 @@
 #include "exchange/export_window.h"
 #include "exchange/tab_line.h"
 #include "platform/runtime/codepage.h"
+#include "platform/runtime/threads.h"
 
 #include <algorithm>
 #include <atomic>
 #include <charconv>
 #include <exception>
-#include <thread>
 #include <vector>
 
 namespace {
@@ -79,12 +79,6 @@ void appendNumber(QString& line, const dao::ReadRow& row, const WholePlace& colu
 constexpr int64_t kPieceRows = 1024;
 constexpr int64_t kBatchPieces = 64;
 constexpr unsigned kMostThreads = 6;
-
-unsigned threadCount()
-{
-    const unsigned cores = std::thread::hardware_concurrency();
-    return cores > 1 ? std::min(kMostThreads, cores - 1) : 1;
-}
 
 } // namespace
 
@@ -175,18 +169,7 @@ void WriteTabLines(const dao::RecordsetRows& rows, const TabColumns& columns, co
                 }
             }
         };
-        std::vector<std::thread> helpers;
-        const unsigned wanted = unsigned(std::min<int64_t>(threadCount(), pieces)) - 1;
-        helpers.reserve(wanted);
-        try {
-            while (helpers.size() < wanted)
-                helpers.emplace_back(work);
-        } catch (...) {
-            // fewer threads to be had: the pieces are shared by those there are
-        }
-        work();
-        for (std::thread& t : helpers)
-            t.join();
+        RunOnThreads(unsigned(std::min<int64_t>(ThreadsToUse(kMostThreads, 1), pieces)), [&](unsigned) { work(); });
         for (const std::exception_ptr& e : errors)
             if (e)
                 std::rethrow_exception(e);

@@ -6,6 +6,7 @@
 #include "platform/dao/row_store.h"
 #include "platform/dao/sql_dialect.h"
 #include "platform/runtime/error.h"
+#include "platform/runtime/threads.h"
 
 #include <sqlite3.h>
 
@@ -13,7 +14,6 @@
 #include <cstdint>
 #include <limits>
 #include <memory>
-#include <thread>
 
 namespace dao::detail {
 
@@ -141,8 +141,7 @@ std::optional<std::vector<SortKey>> ApartOrder(sqlite3* db, const ApartRead& pla
 
 unsigned ApartShares()
 {
-    const unsigned cores = std::thread::hardware_concurrency();
-    return cores > CoresLeft ? std::min(MostShares, cores - CoresLeft) : 1;
+    return ThreadsToUse(MostShares, CoresLeft);
 }
 
 bool ReadApart(Connection& conn, const ApartRead& plan, const std::vector<Variant>& params, int firstColumn,
@@ -168,32 +167,27 @@ bool ReadApart(Connection& conn, const ApartRead& plan, const std::vector<Varian
     const QByteArray path = conn.path().toUtf8();
     std::vector<RowStore> stores(shares);
     std::vector<char> read(shares, 0);
-    std::vector<std::thread> readers;
-    readers.reserve(shares - 1);
-    try {
-        for (unsigned k = 1; k < shares; ++k) {
-            readers.emplace_back([&, k, mine = params] {
-                int rc = SQLITE_OK;
-                sqlite3* db = OpenReader(path, &rc);
-                if (!db)
-                    return;
-                // A share reads its pages about once: a small cache is enough.
-                sqlite3_exec(db, "PRAGMA cache_size = -512", nullptr, nullptr, nullptr);
-                try {
-                    read[k] = readShare(db, sql, mine, bound[k], lastOf(k), firstColumn, columns, stores[k]);
-                } catch (...) {
-                    read[k] = 0;
-                }
-                sqlite3_close(db);
-            });
+    // each share binds its own copy of the values
+    const std::vector<std::vector<Variant>> values(shares, params);
+    const unsigned ran = RunOnThreads(shares, [&](unsigned k) {
+        sqlite3* db = conn.db();
+        if (k > 0) {
+            int rc = SQLITE_OK;
+            db = OpenReader(path, &rc);
+            if (!db)
+                return;
+            // A share reads its pages about once: a small cache is enough.
+            sqlite3_exec(db, "PRAGMA cache_size = -512", nullptr, nullptr, nullptr);
         }
-        read[0] = readShare(conn.db(), sql, params, bound[0], lastOf(0), firstColumn, columns, stores[0]);
-    } catch (...) {
-        read[0] = 0;
-    }
-    for (std::thread& t : readers)
-        t.join();
-    if (readers.size() + 1 != shares || std::count(read.begin(), read.end(), 0) != 0)
+        try {
+            read[k] = readShare(db, sql, values[k], bound[k], lastOf(k), firstColumn, columns, stores[k]);
+        } catch (...) {
+            read[k] = 0;
+        }
+        if (k > 0)
+            sqlite3_close(db);
+    });
+    if (ran != shares || std::count(read.begin(), read.end(), 0) != 0)
         return false;
     // Joined apart first: running out of memory halfway leaves rows empty.
     RowStore all;
