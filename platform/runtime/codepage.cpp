@@ -29,7 +29,7 @@ bool isCp1252(const QString& name)
         || n == QLatin1String("1252");
 }
 
-QByteArray encode1252(const QString& text)
+QByteArray encode1252(const QString& text, bool& replaced)
 {
     static const QHash<char16_t, char> high = [] {
         QHash<char16_t, char> h;
@@ -66,6 +66,7 @@ QByteArray encode1252(const QString& text)
         if (QChar::isHighSurrogate(c) && i + 1 < size && QChar::isLowSurrogate(from[i + 1]))
             ++i;
         *to++ = '?';
+        replaced = true;
     }
     out.truncate(to - out.constData());
     return out;
@@ -98,13 +99,23 @@ void SetCurrentCodePage(const QString& codePage)
 
 QByteArray EncodeAnsi(const QString& text, const QString& codePage)
 {
+    bool replaced = false;
+    return EncodeAnsi(text, codePage, replaced);
+}
+
+QByteArray EncodeAnsi(const QString& text, const QString& codePage, bool& replaced)
+{
     const QString cp = effective(codePage);
     if (!isCp1252(cp)) {
         QStringEncoder encoder(cp.toLatin1().constData());
-        if (encoder.isValid())
-            return encoder.encode(text);
+        if (encoder.isValid()) {
+            QByteArray bytes = encoder.encode(text);
+            if (encoder.hasError())
+                replaced = true;
+            return bytes;
+        }
     }
-    return encode1252(text);
+    return encode1252(text, replaced);
 }
 
 QString DecodeAnsi(const QByteArray& bytes, const QString& codePage)

@@ -11,5 +11,8 @@ void SetCurrentCodePage(const QString& codePage);
 
 // Text to the code page's bytes; a character the code page lacks becomes '?'.
 QByteArray EncodeAnsi(const QString& text, const QString& codePage = {});
+// The same, and whether any character had to become '?' (a '?' of the text
+// itself is no replacement).
+QByteArray EncodeAnsi(const QString& text, const QString& codePage, bool& replaced);
 // Bytes in the code page to text.
 QString DecodeAnsi(const QByteArray& bytes, const QString& codePage = {});

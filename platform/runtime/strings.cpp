@@ -27,6 +27,18 @@ QString Left(const QString& text, int length)
     return text.left(length);
 }
 
+QString CutToLength(const QString& text, int length)
+{
+    if (length < 0)
+        Raise(rterr::InvalidProcedureCall);
+    if (text.size() <= length)
+        return text;
+    qsizetype end = length;
+    if (end > 0 && text.at(end - 1).isHighSurrogate() && text.at(end).isLowSurrogate())
+        --end;
+    return text.left(end);
+}
+
 QString Right(const QString& text, int length)
 {
     if (length < 0)

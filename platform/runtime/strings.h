@@ -18,6 +18,9 @@ QString RTrim(const QString& text);
 
 // Left/Right: a negative length raises 5; a length past the end gives the whole text.
 QString Left(const QString& text, int length);
+// At most length UTF-16 units of text, cut where a character ends: a
+// character of two units is kept whole or left out whole.
+QString CutToLength(const QString& text, int length);
 QString Right(const QString& text, int length);
 // Mid from the 1-based start (a start below 1 raises 5); length -1 to the end.
 QString Mid(const QString& text, int start, int length = -1);

@@ -32,3 +32,29 @@ TEST(CodePage, OtherCodePages)
     SetCurrentCodePage(QString());
     EXPECT_EQ(CurrentCodePage(), "Windows-1252");
 }
+
+TEST(CodePage, SaysWhetherACharacterWasReplaced)
+{
+    struct Case {
+        const char* text;
+        const char* codePage;
+        bool replaced;
+    };
+    const Case cases[] = {
+        {"plain ascii", "", false},
+        {"Caf\u00e9 \u20ac? keeps its own question mark", "", false},
+        {"Vi\u1ec7t Nam", "", true},
+        {"\U0001F600", "", true},
+        {"\u5468\u6770\u4f26", "Windows-1252", true},
+        {"\u5468\u6770\u4f26", "UTF-8", false},
+        {"\u00e9", "ISO-8859-1", false},
+        {"\u0416", "ISO-8859-1", true},
+    };
+    for (const Case& c : cases) {
+        bool replaced = false;
+        const QString text = QString::fromUtf8(c.text);
+        const QByteArray bytes = EncodeAnsi(text, QString::fromLatin1(c.codePage), replaced);
+        EXPECT_EQ(replaced, c.replaced) << c.text << " in " << c.codePage;
+        EXPECT_EQ(bytes, EncodeAnsi(text, QString::fromLatin1(c.codePage))) << c.text;
+    }
+}

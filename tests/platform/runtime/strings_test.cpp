@@ -56,3 +56,15 @@ TEST(Strings, SplitKeepsEmptyFieldsAndReplaceIsExact)
     EXPECT_EQ(Hex(0), "0");
     EXPECT_EQ(Hex(-1), "FFFFFFFF");
 }
+
+TEST(Strings, CutToLengthKeepsWholeCharacters)
+{
+    const QString face = QString::fromUtf8("ab\U0001F600c");   // the face takes two units
+    EXPECT_EQ(CutToLength(face, 10), face);
+    EXPECT_EQ(CutToLength(face, 5), face);
+    EXPECT_EQ(CutToLength(face, 4), QString::fromUtf8("ab\U0001F600"));
+    EXPECT_EQ(CutToLength(face, 3), QStringLiteral("ab"));
+    EXPECT_EQ(CutToLength(face, 2), QStringLiteral("ab"));
+    EXPECT_EQ(CutToLength(face, 0), QString());
+    EXPECT_EQ(CutToLength(QString::fromUtf8("\u5468\u6770\u4f26"), 2), QString::fromUtf8("\u5468\u6770"));
+}
