@@ -1,99 +1,128 @@
-#include "exchange/export_window.h"
+#include "exchange/export_cdplayer_ini.h"
 
 #include "core/shared_state.h"
-#include "platform/runtime/dialogs.h"
+#include "exchange/export_tracks.h"
+#include "exchange/export_values.h"
 #include "platform/runtime/error.h"
 #include "platform/runtime/strings.h"
+#include "platform/sys/files.h"
 #include "platform/sys/ini.h"
 
-void frmExport::ExportToCdPlayerIni(int32_t& lTitleCount)
-{
-    // Counted per run, so a second OK in the same window reports its own titles.
-    m_iIniTried = 0;
-    m_iIniSkipped = 0;
-    int32_t failed = 0;
-    const QString file = m_sCdPlayerIni;
-    const bool tracksRead = ResumeNext([&] { loadTracks(false); }) == 0;
-    if (!tracksRead)
-        m_tracks = ExportTracks();
+#include <QHash>
 
-    // The player's file takes what it can: a value that is absent or cannot be
-    // read is left out and the writer goes on; the discs not written whole
-    // are reported at the end.
-    for (int32_t row = 0; row < lTitleCount; ++row) {
-        bool takesPart = false;
-        QString section;
+#include <optional>
+#include <vector>
+
+namespace {
+
+// What a title of the set gives its section; a column that cannot be read
+// is Null and its key left out.
+struct Disc {
+    QString section;
+    Variant artist;
+    Variant title;
+    Variant numTracks;
+    std::optional<int32_t> idcd;
+};
+
+// The discs among count rows of titles, in their order, the set moved past them.
+std::vector<Disc> DiscsOf(dao::Recordset& titles, int32_t count)
+{
+    QHash<QString, dao::Field> fields;
+    const auto field = [&](const QString& name) {
+        auto it = fields.constFind(name);
+        if (it == fields.cend())
+            it = fields.insert(name, titles.Fields(name));
+        return it->Value();
+    };
+    const auto value = [&](const char* name) {
+        Variant v;
+        ResumeNext([&] { v = field(QString::fromLatin1(name)); });
+        return v;
+    };
+    std::vector<Disc> discs;
+    for (int32_t row = 0; row < count; ++row) {
         ResumeNext([&] {
             const Variant titleId = field(QStringLiteral("TitleID"));
-            if (CLng(field(QStringLiteral("title.idplatform"))) == AudioPlatformId && HasExportValue(titleId)) {
-                section = Hex(uint32_t(CLng(titleId)));
-                takesPart = true;
-            }
+            if (CLng(field(QStringLiteral("title.idplatform"))) != AudioPlatformId || !HasExportValue(titleId))
+                return;
+            Disc d;
+            d.section = Hex(uint32_t(CLng(titleId)));
+            d.artist = value("nmvendor");
+            d.title = value("nmcd");
+            d.numTracks = value("NumTracks");
+            ResumeNext([&] { d.idcd = CLng(field(QStringLiteral("idcd"))); });
+            discs.push_back(std::move(d));
         });
-        if (takesPart) {
-            if (ReadIniString(file, section, QStringLiteral("numtracks"), QStringLiteral("no")) !=
-                QLatin1String("no")) {
-                ++m_iIniSkipped;
-            } else {
-                auto write = [&](const QString& key, const std::function<QString()>& value) {
-                    ResumeNext([&] {
-                        const QString text = value();
-                        WriteIniString(file, section, key, text);
-                    });
-                };
-                auto column = [&](const char* name) {
-                    return [this, name] {
-                        const Variant v = field(QString::fromLatin1(name));
-                        if (v.isNull())
-                            Raise(rterr::InvalidUseOfNull);
-                        return v.toString();
-                    };
-                };
-                QString numTracks;
-                ResumeNext([&] { numTracks = column("NumTracks")(); });
-                write(QStringLiteral("EntryType"), [] { return QStringLiteral("1"); });
-                write(QStringLiteral("artist"), column("nmvendor"));
-                write(QStringLiteral("title"), column("nmcd"));
-                write(QStringLiteral("numtracks"), column("NumTracks"));
-                // The player reads the keys 0 to numtracks - 1, whatever the
-                // stored track numbers are.
-                ResumeNext([&] {
-                    int32_t key = 0;
-                    for (const ExportTrack& t : m_tracks.Of(CLng(field(QStringLiteral("idcd"))))) {
-                        const Variant name = t.name();
-                        if (!name.isNull())
-                            WriteIniString(file, section, QString::number(key), name.toString());
-                        ++key;
-                    }
-                });
-                write(QStringLiteral("order"), [this] {
-                    const int32_t n = CLng(field(QStringLiteral("NumTracks")));
-                    QStringList numbers;
-                    for (int32_t t = 0; t < n; ++t)
-                        numbers << QString::number(t);
-                    return numbers.join(QLatin1Char(' '));
-                });
-                write(QStringLiteral("numplay"), column("NumTracks"));
-                // A disc counts as written when its count of tracks reads back
-                // as written and its tracks could be read.
-                if (numTracks.isNull() || (!tracksRead && numTracks != QLatin1String("0")) ||
-                    ReadIniString(file, section, QStringLiteral("numtracks"), QStringLiteral("no")) != numTracks)
-                    ++failed;
-            }
-            ++m_iIniTried;
+        ResumeNext([&] { titles.MoveNext(); });
+    }
+    return discs;
+}
+
+} // namespace
+
+CdPlayerIniExportResult ExportCdPlayerIni(dao::Database& catalogue, dao::Recordset& titles, int32_t count,
+                                          const QString& file)
+{
+    CdPlayerIniExportResult result;
+    const std::vector<Disc> discs = DiscsOf(titles, count);
+
+    ExportTracks tracks;
+    std::vector<int32_t> ids;
+    for (const Disc& d : discs)
+        if (d.idcd)
+            ids.push_back(*d.idcd);
+    const bool tracksRead = ResumeNext([&] { tracks.Load(catalogue, std::move(ids)); }) == 0;
+    if (!tracksRead)
+        tracks = ExportTracks();
+
+    // A file that is there but cannot be read is not replaced.
+    bool readable = false;
+    IniDocument ini = IniDocument::Read(file, &readable);
+    const bool writable = readable || !FileExists(file, vbHidden | vbSystem);
+
+    int32_t written = 0;
+    for (const Disc& d : discs) {
+        ++result.tried;
+        if (ini.Value(d.section, QStringLiteral("numtracks"), QStringLiteral("no")) != QLatin1String("no")) {
+            ++result.skipped;
+            continue;
         }
-        ResumeNext([&] { m_rsExport->MoveNext(); });
+        ++written;
+        bool replaced = false;
+        const auto write = [&](const QString& key, const Variant& value) {
+            if (!value.isNull())
+                replaced = ini.SetValue(d.section, key, value.toString()) || replaced;
+        };
+        write(QStringLiteral("EntryType"), Variant(QStringLiteral("1")));
+        write(QStringLiteral("artist"), d.artist);
+        write(QStringLiteral("title"), d.title);
+        write(QStringLiteral("numtracks"), d.numTracks);
+        // The player reads the keys 0 to numtracks - 1, whatever the stored
+        // track numbers are.
+        if (d.idcd) {
+            int32_t key = 0;
+            for (const ExportTrack& t : tracks.Of(*d.idcd))
+                write(QString::number(key++), t.name());
+        }
+        ResumeNext([&] {
+            const int32_t n = CLng(d.numTracks);
+            QStringList numbers;
+            for (int32_t t = 0; t < n; ++t)
+                numbers << QString::number(t);
+            write(QStringLiteral("order"), Variant(numbers.join(QLatin1Char(' '))));
+        });
+        write(QStringLiteral("numplay"), d.numTracks);
+        result.replacedTitles += replaced ? 1 : 0;
+        // A disc counts as written whole when it has its count of tracks and
+        // its tracks could be read.
+        if (d.numTracks.isNull() || (!tracksRead && d.numTracks.toString() != QLatin1String("0")))
+            ++result.failed;
     }
 
-    if (m_bShowSummary) {
-        MsgBox(QStringLiteral("Tried to export ") + QString::number(m_iIniTried) + QStringLiteral(" title(s) to ") +
-                   Check1(3).Caption() + vbCrLf + QStringLiteral("Of those ") + QString::number(m_iIniSkipped) +
-                   QStringLiteral(" were skipped because of duplicates."),
-               vbInformation);
+    if (written > 0 && !(writable && ReplaceIniFile(file, ini))) {
+        result.failed = written;
+        result.replacedTitles = 0;
     }
-    if (failed > 0) {
-        MsgBox(QString::number(failed) + QStringLiteral(" title(s) could not be written completely to ") +
-                   Check1(3).Caption() + QStringLiteral("."),
-               vbExclamation);
-    }
+    return result;
 }

@@ -5,6 +5,7 @@
 #include "core/shared_state.h"
 #include "core/title_queries.h"
 #include "core/views.h"
+#include "exchange/export_cdplayer_ini.h"
 #include "exchange/export_cells.h"
 #include "exchange/player_places.h"
 #include "platform/forms/app.h"
@@ -380,6 +381,29 @@ void frmExport::runDestination(int index, int32_t lTitleCount)
     SetMousePointer(vbArrow);
     if (m_rsExport)
         ResumeNext([&] { m_rsExport->MoveFirst(); });
+}
+
+void frmExport::ExportToCdPlayerIni(int32_t& lTitleCount)
+{
+    const CdPlayerIniExportResult result = ExportCdPlayerIni(*gDatabase, *m_rsExport, lTitleCount, m_sCdPlayerIni);
+    m_iIniTried = result.tried;
+    m_iIniSkipped = result.skipped;
+    if (m_bShowSummary) {
+        MsgBox(QStringLiteral("Tried to export ") + QString::number(m_iIniTried) + QStringLiteral(" title(s) to ") +
+                   Check1(3).Caption() + vbCrLf + QStringLiteral("Of those ") + QString::number(m_iIniSkipped) +
+                   QStringLiteral(" were skipped because of duplicates."),
+               vbInformation);
+    }
+    if (result.failed > 0) {
+        MsgBox(QString::number(result.failed) + QStringLiteral(" title(s) could not be written completely to ") +
+                   Check1(3).Caption() + QStringLiteral("."),
+               vbExclamation);
+    }
+    if (result.replacedTitles > 0) {
+        MsgBox(QString::number(result.replacedTitles) + QStringLiteral(" title(s) held characters that ") +
+                   Check1(3).Caption() + QStringLiteral(" cannot hold; they were written with \"?\" in their place."),
+               vbExclamation);
+    }
 }
 
 // ---------------------------------------------------------------------------

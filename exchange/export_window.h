@@ -1,6 +1,7 @@
 #pragma once
 
 #include "exchange/export_text_file.h"
+#include "exchange/export_values.h"
 #include "exchange/export_tracks.h"
 #include "kit/common_dialog.h"
 #include "platform/controls/tab_strip.h"
@@ -20,12 +21,6 @@
 #include <cstdint>
 #include <memory>
 #include <vector>
-
-// What the text exports write for a stored text: Null and the empty-text
-// marker give "", anything else its text.
-QString ExportText(const Variant& value);
-// Whether a value holds something: not Null, not Empty, not the marker.
-bool HasExportValue(const Variant& value);
 
 // The export window: sends the titles of the selected folder, its platform,
 // every folder or the stored search to an HTML page, the clipboard, a

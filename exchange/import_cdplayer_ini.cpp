@@ -1,23 +1,27 @@
-#include "exchange/import_window.h"
+#include "exchange/import_cdplayer_ini.h"
 
 #include "core/shared_state.h"
+#include "exchange/import_discs.h"
 #include "exchange/import_numbers.h"
-#include "platform/runtime/dialogs.h"
+#include "platform/runtime/codepage.h"
+#include "platform/runtime/error.h"
+#include "platform/runtime/strings.h"
 #include "platform/sys/files.h"
 #include "platform/sys/ini.h"
+#include "platform/sys/settings.h"
 
-#include <functional>
 #include <optional>
+#include <vector>
 
 namespace {
 
-// The disc sections of the file, in file order: lines that, trimmed, are
+// The disc sections of the text, in file order: lines that, trimmed, are
 // "[name]", other than "[CDDB]" exactly. Lines without the closing
 // bracket name no section.
-QStringList DiscSections(const QString& path)
+QStringList DiscSections(const QByteArray& bytes)
 {
     QStringList sections;
-    for (const QString& raw : ReadTextLines(path)) {
+    for (const QString& raw : SplitTextLines(DecodeAnsi(bytes, settings::CodePage()))) {
         const QString line = raw.trimmed();
         if (!line.startsWith(QLatin1Char('[')) || !line.endsWith(QLatin1Char(']')) || line.size() < 2 ||
             line == QLatin1String("[CDDB]"))
@@ -40,27 +44,40 @@ int32_t DiscIdOf(const QString& section)
     return int32_t(value);
 }
 
+// The value as its column holds it: at most length characters, cut where a
+// character ends; cut counts the values that had to be.
+QString Fitted(const QString& value, int length, int32_t& cut)
+{
+    // The place where the length-th character ends, a surrogate pair
+    // counting as one character as the catalogue counts them.
+    qsizetype units = 0;
+    for (int n = 0; n < length && units < value.size(); ++n)
+        units += value.at(units).isHighSurrogate() && units + 1 < value.size() ? 2 : 1;
+    if (units >= value.size())
+        return value;
+    ++cut;
+    return CutToLength(value, int(units));
+}
+
 } // namespace
 
-void frmImport::ImportFromCdPlayerIni()
+CdPlayerIniImportResult ImportCdPlayerIni(const QString& file, const CdPlayerIniImportOptions& options)
 {
-    const QString file = m_sCdPlayerIni;
-    QStringList sections;
-    // A file that cannot be read adds nothing.
-    if (ResumeNext([&] { sections = DiscSections(file); }) != 0)
-        return;
-    m_lIniTried += int32_t(sections.size());
-
-    const int32_t idType = cmbDefType.ListIndex() >= 0 ? cmbDefType.ItemData(cmbDefType.ListIndex()) : 0;
-    const int32_t idSpecific =
-        cmbDefSpecific.ListIndex() >= 0 ? cmbDefSpecific.ItemData(cmbDefSpecific.ListIndex()) : 0;
-    const QString caption = Check1(0).Caption();
+    CdPlayerIniImportResult result;
+    const IniDocument ini = IniDocument::Read(file, &result.readable);
+    if (!result.readable)
+        return result;
+    const QStringList sections = DiscSections(ini.Bytes());
+    result.tried = int32_t(sections.size());
 
     for (const QString& section : sections) {
-        const QString title = ReadIniString(file, section, QStringLiteral("title"));
+        const QString title = ini.Value(section, QStringLiteral("title"));
+        int32_t cut = 0;   // the disc's values cut to their column
+        const QString storedTitle = Fitted(title, options.titleLength, cut);
         std::optional<int32_t> idVendor;
         std::optional<int32_t> count;   // the track rows the disc has
         std::optional<int32_t> discId;
+        std::vector<QString> trackNames;
 
         // The track rows of the disc, numbered from 0.
         const auto writeTracks = [&](int32_t idcd) {
@@ -70,27 +87,33 @@ void frmImport::ImportFromCdPlayerIni()
                 tracks->AddNew();
                 tracks->Fields(QStringLiteral("idcd")) = Variant(idcd);
                 tracks->Fields(QStringLiteral("TrackID")) = Variant(int16_t(t));
-                tracks->Fields(QStringLiteral("TrackName")) = Variant(ReadIniString(
-                    file, section, QString::number(t), QStringLiteral("Track ") + QString::number(t + 1)));
+                tracks->Fields(QStringLiteral("TrackName")) = Variant(trackNames[size_t(t)]);
                 tracks->Update();
             }
         };
         const auto discTitle = [&] {
             importing::DiscTitle d;
-            d.name = Variant(title);
+            d.name = Variant(storedTitle);
             d.vendor = *idVendor;
-            d.type = idType;
-            d.specific = idSpecific;
+            d.type = options.type;
+            d.specific = options.specific;
             d.titleId = Variant(*discId);
             d.tracks = *count;
             return d;
         };
 
         try {
-            idVendor = importing::AudioVendorId(ReadIniString(file, section, QStringLiteral("artist")));
-            count = importing::StrictInteger(ReadIniString(file, section, QStringLiteral("numtracks")), 0, 255);
+            idVendor = importing::AudioVendorId(
+                Fitted(ini.Value(section, QStringLiteral("artist")), options.artistLength, cut));
+            count = importing::StrictInteger(ini.Value(section, QStringLiteral("numtracks")), 0, 255);
             discId = DiscIdOf(section);
-            importing::AsOne([&] { writeTracks(importing::AddDiscTitle(discTitle())); });
+            for (int32_t t = 0; t < *count; ++t)
+                trackNames.push_back(Fitted(ini.Value(section, QString::number(t),
+                                                      QStringLiteral("Track ") + QString::number(t + 1)),
+                                            options.trackNameLength, cut));
+            const importing::DiscTitle disc = discTitle();
+            importing::AsOne([&] { writeTracks(importing::AddDiscTitle(disc)); });
+            result.cutValues += cut;
             continue;
         } catch (const std::exception&) {
         }
@@ -98,18 +121,18 @@ void frmImport::ImportFromCdPlayerIni()
         // The disc could not be added: overwrite the title that holds its
         // id, or count it as gone wrong.
         bool overwritten = false;
-        if (m_bOverwrite && idVendor && count && discId) {
+        if (options.overwrite && idVendor && count && discId) {
             overwritten = ResumeNext([&] {
-                importing::AsOne([&] { writeTracks(importing::OverwriteDiscTitle(discTitle())); });
+                const importing::DiscTitle disc = discTitle();
+                importing::AsOne([&] { writeTracks(importing::OverwriteDiscTitle(disc)); });
             }) == 0;
         }
-        if (overwritten)
+        if (overwritten) {
+            result.cutValues += cut;
             continue;
-        if (m_bWarn)
-            MsgBox(QStringLiteral("The cd with title '") + title +
-                       QStringLiteral("' cannot be added and will be skipped.\r\rMost likely reason is that it allready "
-                                      "existed in Corvale's Database."),
-                   vbExclamation, QStringLiteral("Importing from ") + caption);
-        ++m_lIniFailed;
+        }
+        result.failedTitles << title;
+        ++result.failed;
     }
+    return result;
 }

@@ -5,6 +5,7 @@
 #include "core/main_window.h"
 #include "core/shared_state.h"
 #include "core/views.h"
+#include "exchange/import_cdplayer_ini.h"
 #include "exchange/player_places.h"
 #include "platform/runtime/dates.h"
 #include "platform/runtime/dialogs.h"
@@ -346,12 +347,36 @@ void frmImport::Check2_Click(int index)
     }
 }
 
-void frmImport::showPlayerSummary(int32_t tried, int32_t failed, const QString& caption)
+void frmImport::showPlayerSummary(int32_t tried, int32_t failed, const QString& caption, int32_t cut)
 {
     MsgBox(QStringLiteral("Tried to import ") + QString::number(tried) + QStringLiteral(" title(s) from ") + caption +
                QStringLiteral("\r\nOf those ") + QString::number(failed) +
-               QStringLiteral(" went wrong because of duplicates."),
+               QStringLiteral(" went wrong because of duplicates.") +
+               (cut > 0 ? QStringLiteral("\r\n") + QString::number(cut) +
+                              QStringLiteral(" value(s) were longer than Corvale's Database holds and were cut.")
+                        : QString()),
            vbInformation);
+}
+
+void frmImport::ImportFromCdPlayerIni()
+{
+    CdPlayerIniImportOptions options;
+    options.type = cmbDefType.ListIndex() >= 0 ? cmbDefType.ItemData(cmbDefType.ListIndex()) : 0;
+    options.specific = cmbDefSpecific.ListIndex() >= 0 ? cmbDefSpecific.ItemData(cmbDefSpecific.ListIndex()) : 0;
+    options.overwrite = m_bOverwrite;
+    options.titleLength = gMaxLenTitle;
+    options.artistLength = gMaxLenVendor;
+    options.trackNameLength = gMaxLenTrackName;
+    const CdPlayerIniImportResult result = ImportCdPlayerIni(m_sCdPlayerIni, options);
+    m_lIniTried += result.tried;
+    m_lIniFailed += result.failed;
+    m_lIniCut = result.cutValues;
+    if (m_bWarn)
+        for (const QString& title : result.failedTitles)
+            MsgBox(QStringLiteral("The cd with title '") + title +
+                       QStringLiteral("' cannot be added and will be skipped.\r\rMost likely reason is that it "
+                                      "allready existed in Corvale's Database."),
+                   vbExclamation, QStringLiteral("Importing from ") + Check1(0).Caption());
 }
 
 void frmImport::cmdOK_Click()
@@ -399,7 +424,7 @@ void frmImport::cmdOK_Click()
         ImportFromCdPlayerIni();
         SetMousePointer(vbArrow);
         if (m_bShowSummary)
-            showPlayerSummary(m_lIniTried, m_lIniFailed, Check1(0).Caption());
+            showPlayerSummary(m_lIniTried, m_lIniFailed, Check1(0).Caption(), m_lIniCut);
     }
     if (deluxe && audioMediaType) {
         SetMousePointer(vbHourglass);

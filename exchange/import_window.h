@@ -2,6 +2,7 @@
 
 #include <functional>
 
+#include "exchange/import_discs.h"
 #include "kit/common_dialog.h"
 #include "platform/controls/tab_strip.h"
 #include "platform/dao/dao.h"
@@ -96,7 +97,7 @@ protected:
 private:
     void layOut();
     // The summary of a CD-player source.
-    void showPlayerSummary(int32_t tried, int32_t failed, const QString& caption);
+    void showPlayerSummary(int32_t tried, int32_t failed, const QString& caption, int32_t cut = 0);
 
     QString m_sCdPlayerIni;
     QString m_sDeluxeDb;
@@ -109,6 +110,7 @@ private:
     int32_t m_lTabFailed = 0;
     int32_t m_lIniFailed = 0;
     int32_t m_lIniTried = 0;
+    int32_t m_lIniCut = 0;   // values cut to their column
     int32_t m_iDefType = 0;   // the type whose kinds cmbDefSpecific lists; 0 for none
     std::unique_ptr<cCommonDialog> m_cHookDlg;
     // The track rows of the TAB source's lines, appended to while it runs.
@@ -125,30 +127,3 @@ private:
 
 // Hooks the window onto the main window's Import button.
 void RegisterImportWindow();
-
-namespace importing {
-// The id of the vendor of platform 1 with this name (its last row), added
-// when there is none; for the CD-player sources, which add their artists
-// themselves. Engine errors go to the caller.
-int32_t AudioVendorId(const QString& name);
-// Today as the date value the title rows keep in created and modified.
-Variant TodayValue();
-
-// Runs a change made of several statements as one: on failure nothing of it stays.
-void AsOne(const std::function<void()>& change);
-
-// What a CD player's disc gives its title row on the audio platform.
-struct DiscTitle {
-    Variant name;
-    int32_t vendor = 0;
-    int32_t type = 0;
-    int32_t specific = 0;
-    Variant titleId;
-    int32_t tracks = 0;   // the track rows the disc has
-};
-// Adds the disc's title row; returns its idcd.
-int32_t AddDiscTitle(const DiscTitle& disc);
-// Rewrites the title row that holds the disc's TitleID and drops its track
-// rows, for the caller to write again; returns its idcd (3021 when there is none).
-int32_t OverwriteDiscTitle(const DiscTitle& disc);
-}  // namespace importing

@@ -28,10 +28,10 @@ const QString kDefaultUpdaterName = QStringLiteral("CorvaleUpdate.exe");
 
 // A version number of the INI: a whole number from 0 to 32767; a missing key
 // counts as 0, anything else as invalid.
-std::optional<int> iniNumber(const QString& file, const QString& section, const QString& key)
+std::optional<int> iniNumber(const IniDocument& ini, const QString& section, const QString& key)
 {
     static const QRegularExpression digits(QStringLiteral("^[0-9]{1,5}$"));
-    const QString text = ReadIniString(file, section, key, QStringLiteral("0")).trimmed();
+    const QString text = ini.Value(section, key, QStringLiteral("0")).trimmed();
     if (!digits.match(text).hasMatch())
         return std::nullopt;
     const int value = text.toInt();
@@ -153,11 +153,12 @@ bool frmDownload::Update()
 
     const QString release = QStringLiteral("LastRelease");
     const QString section = QStringLiteral("Major") + QString::number(major);
-    const std::optional<int> latestMajor = iniNumber(iniFile, release, QStringLiteral("LatestMajor"));
-    const std::optional<int> newMinor = iniNumber(iniFile, section, QStringLiteral("minor"));
-    const std::optional<int> newRevision = iniNumber(iniFile, section, QStringLiteral("revision"));
+    const IniDocument ini = IniDocument::Read(iniFile);
+    const std::optional<int> latestMajor = iniNumber(ini, release, QStringLiteral("LatestMajor"));
+    const std::optional<int> newMinor = iniNumber(ini, section, QStringLiteral("minor"));
+    const std::optional<int> newRevision = iniNumber(ini, section, QStringLiteral("revision"));
     const QString updaterName = UpdaterFileName(
-        ReadIniString(iniFile, section, QStringLiteral("filename"), kDefaultUpdaterName));
+        ini.Value(section, QStringLiteral("filename"), kDefaultUpdaterName));
     const QString updaterFile = folder + QStringLiteral("/") + updaterName;
     gUpdaterPath = updaterFile;
     removeEarlier(updaterFile);
@@ -166,10 +167,10 @@ bool frmDownload::Update()
                vbExclamation, kTitle);
         return false;
     }
-    const QString productInfo = ReadIniString(iniFile, release, QStringLiteral("ProductInfo"), settings::MakerWebsite());
+    const QString productInfo = ini.Value(release, QStringLiteral("ProductInfo"), settings::MakerWebsite());
     const QString newVersion = QStringLiteral("%1.%2.%3").arg(major).arg(*newMinor).arg(*newRevision);
     const QString currentVersion = QStringLiteral("%1.%2.%3").arg(major).arg(minor).arg(revision);
-    const QString updaterUrl = ReadIniString(iniFile, section, QStringLiteral("URL"),
+    const QString updaterUrl = ini.Value(section, QStringLiteral("URL"),
                                              QStringLiteral("No file found!!! Server maybe down or moved!!!."));
 
     bool result = false;

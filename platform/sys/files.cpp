@@ -309,7 +309,11 @@ void WriteBytes(const QString& path, qint64 offset, const QByteArray& bytes)
 
 QStringList ReadTextLines(const QString& path, bool loneLfEndsLine)
 {
-    const QString text = ReadTextFile(path);
+    return SplitTextLines(ReadTextFile(path), loneLfEndsLine);
+}
+
+QStringList SplitTextLines(const QString& text, bool loneLfEndsLine)
+{
     QStringList lines;
     qsizetype start = 0;
     for (qsizetype i = 0; i < text.size(); ++i) {

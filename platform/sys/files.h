@@ -55,6 +55,8 @@ void WriteBytes(const QString& path, qint64 offset, const QByteArray& bytes);
 // inside its line unless loneLfEndsLine is set. A last line without an end
 // counts. 53 when missing.
 QStringList ReadTextLines(const QString& path, bool loneLfEndsLine = false);
+// A text's lines as ReadTextLines finds them.
+QStringList SplitTextLines(const QString& text, bool loneLfEndsLine = false);
 // The whole text file decoded with the configured code page; 53 when missing.
 QString ReadTextFile(const QString& path);
 // Writes each line followed by CR LF, in the configured code page, replacing

@@ -6,33 +6,17 @@
 #include "platform/sys/settings.h"
 
 #include <QFile>
-#include <QSaveFile>
+#include <QFileInfo>
+#include <QRandomGenerator>
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
-struct Line {
-    qsizetype begin;
-    qsizetype end;    // before the line end
-    qsizetype next;   // after the line end
-};
-
-QList<Line> splitLines(const QByteArray& bytes)
-{
-    QList<Line> lines;
-    qsizetype begin = 0;
-    for (qsizetype i = 0; i < bytes.size(); ++i) {
-        if (bytes[i] != '\r' && bytes[i] != '\n')
-            continue;
-        const qsizetype end = i;
-        if (bytes[i] == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n')
-            ++i;
-        lines.append({begin, end, i + 1});
-        begin = i + 1;
-    }
-    if (begin < bytes.size())
-        lines.append({begin, bytes.size(), bytes.size()});
-    return lines;
-}
+const QByteArray kLineEnd = QByteArrayLiteral("\r\n");
 
 QByteArray trimmed(const QByteArray& b)
 {
@@ -44,156 +28,254 @@ QByteArray trimmed(const QByteArray& b)
     return b.mid(s, e - s);
 }
 
-// The INI text as lines with their meaning.
-class IniText {
-public:
-    explicit IniText(QByteArray bytes) : bytes_(std::move(bytes)), lines_(splitLines(bytes_)) {}
-
-    const QByteArray& bytes() const { return bytes_; }
-    const QList<Line>& lines() const { return lines_; }
-
-    QByteArray content(int i) const { return bytes_.mid(lines_[i].begin, lines_[i].end - lines_[i].begin); }
-
-    // The section name of a "[name]" line.
-    bool sectionOf(int i, QString& name) const
-    {
-        const QByteArray t = trimmed(content(i));
-        if (!t.startsWith('['))
-            return false;
-        qsizetype close = t.indexOf(']');
-        if (close < 0)
-            close = t.size();
-        name = DecodeAnsi(trimmed(t.mid(1, close - 1)), settings::CodePage());
-        return true;
-    }
-
-    // The key and value of a "key=value" line.
-    bool entryOf(int i, QString& key, QByteArray& value) const
-    {
-        const QByteArray c = content(i);
-        const qsizetype eq = c.indexOf('=');
-        if (eq < 0)
-            return false;
-        key = DecodeAnsi(trimmed(c.left(eq)), settings::CodePage());
-        value = trimmed(c.mid(eq + 1));
-        return true;
-    }
-
-    // The first line of the section's header, or -1; its lines end before
-    // the returned end (the next header or the end of the file).
-    int findSection(const QString& section, int& endLine) const
-    {
-        QString name;
-        for (int i = 0; i < lines_.size(); ++i) {
-            if (!sectionOf(i, name) || name.compare(section, Qt::CaseInsensitive) != 0)
-                continue;
-            endLine = int(lines_.size());
-            for (int j = i + 1; j < lines_.size(); ++j)
-                if (sectionOf(j, name)) {
-                    endLine = j;
-                    break;
-                }
-            return i;
-        }
-        return -1;
-    }
-
-    int findKey(int header, int endLine, const QString& key, QByteArray* value = nullptr) const
-    {
-        QString k;
-        QByteArray v;
-        for (int i = header + 1; i < endLine; ++i)
-            if (entryOf(i, k, v) && k.compare(key, Qt::CaseInsensitive) == 0) {
-                if (value)
-                    *value = v;
-                return i;
-            }
-        return -1;
-    }
-
-private:
-    QByteArray bytes_;
-    QList<Line> lines_;
-};
-
-bool endsWithLineEnd(const QByteArray& b)
+QString folded(const QString& name)
 {
-    return b.isEmpty() || b.endsWith('\n') || b.endsWith('\r');
+    return name.toCaseFolded();
+}
+
+bool isBlank(const QByteArray& text)
+{
+    return trimmed(text).isEmpty();
 }
 
 } // namespace
 
+IniDocument::IniDocument(const QByteArray& bytes) : codePage_(settings::CodePage())
+{
+    sections_.emplace_back();
+    qsizetype begin = 0;
+    for (qsizetype i = 0; i < bytes.size(); ++i) {
+        if (bytes[i] != '\r' && bytes[i] != '\n')
+            continue;
+        const qsizetype end = i;
+        if (bytes[i] == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n')
+            ++i;
+        addLine(bytes.mid(begin, end - begin), bytes.mid(end, i + 1 - end));
+        begin = i + 1;
+    }
+    if (begin < bytes.size())
+        addLine(bytes.mid(begin), {});
+}
+
+// A line whose text, trimmed, begins with "[" is a header: its name runs to
+// the first "]" or the line's end. Any other line with "=" is a key.
+void IniDocument::addLine(QByteArray text, QByteArray end)
+{
+    const QByteArray t = trimmed(text);
+    if (t.startsWith('[')) {
+        qsizetype close = t.indexOf(']');
+        if (close < 0)
+            close = t.size();
+        const QString name = DecodeAnsi(trimmed(t.mid(1, close - 1)), codePage_);
+        const QString f = folded(name);
+        if (!byName_.contains(f))
+            byName_.insert(f, int(sections_.size()));
+        sections_.emplace_back();
+    } else if (const qsizetype eq = text.indexOf('='); eq >= 0) {
+        Section& s = sections_.back();
+        const QString key = folded(DecodeAnsi(trimmed(text.left(eq)), codePage_));
+        if (!s.keys.contains(key))
+            s.keys.insert(key, int(s.lines.size()));
+    }
+    sections_.back().lines.push_back({std::move(text), std::move(end)});
+}
+
+IniDocument IniDocument::Read(const QString& file, bool* readable)
+{
+    QFile f(file);
+    const bool opened = f.open(QIODevice::ReadOnly);
+    if (readable)
+        *readable = opened;
+    return opened ? IniDocument(f.readAll()) : IniDocument(QByteArray());
+}
+
+const IniDocument::Section* IniDocument::find(const QString& section) const
+{
+    const auto it = byName_.constFind(folded(section));
+    return it == byName_.cend() ? nullptr : &sections_[size_t(*it)];
+}
+
+QString IniDocument::Value(const QString& section, const QString& key, const QString& defaultValue) const
+{
+    const Section* s = find(section);
+    if (!s)
+        return defaultValue;
+    const auto it = s->keys.constFind(folded(key));
+    if (it == s->keys.cend())
+        return defaultValue;
+    const QByteArray& text = s->lines[size_t(*it)].text;
+    return DecodeAnsi(trimmed(text.mid(text.indexOf('=') + 1)), codePage_);
+}
+
+bool IniDocument::SetValue(const QString& section, const QString& key, const QString& value)
+{
+    if (codePage_.isEmpty())
+        codePage_ = settings::CodePage();
+    QString oneLine = value;
+    oneLine.replace(QLatin1Char('\r'), QLatin1Char(' ')).replace(QLatin1Char('\n'), QLatin1Char(' '));
+    bool replaced = false;
+    const QByteArray newValue = EncodeAnsi(oneLine, codePage_, replaced);
+    if (sections_.empty())
+        sections_.emplace_back();
+
+    Section* s = const_cast<Section*>(find(section));
+    if (!s) {
+        // A new section at the end, on a line of its own.
+        for (auto it = sections_.rbegin(); it != sections_.rend(); ++it)
+            if (!it->lines.empty()) {
+                if (it->lines.back().end.isEmpty())
+                    it->lines.back().end = kLineEnd;
+                break;
+            }
+        addLine("[" + EncodeAnsi(section, codePage_) + "]", kLineEnd);
+        addLine(EncodeAnsi(key, codePage_) + "=" + newValue, kLineEnd);
+        return replaced;
+    }
+    if (const auto it = s->keys.constFind(folded(key)); it != s->keys.cend()) {
+        Line& line = s->lines[size_t(*it)];
+        line.text = trimmed(line.text.left(line.text.indexOf('='))) + "=" + newValue;
+        return replaced;
+    }
+    // After the section's last line that is not blank.
+    size_t last = 0;
+    for (size_t i = 1; i < s->lines.size(); ++i)
+        if (!isBlank(s->lines[i].text))
+            last = i;
+    if (s->lines[last].end.isEmpty())
+        s->lines[last].end = kLineEnd;
+    const int at = int(last + 1);
+    for (int& line : s->keys)
+        if (line >= at)
+            ++line;
+    s->lines.insert(s->lines.begin() + at, Line{EncodeAnsi(key, codePage_) + "=" + newValue, kLineEnd});
+    s->keys.insert(folded(key), at);
+    return replaced;
+}
+
+QByteArray IniDocument::Bytes() const
+{
+    qsizetype size = 0;
+    for (const Section& s : sections_)
+        for (const Line& l : s.lines)
+            size += l.text.size() + l.end.size();
+    QByteArray out;
+    out.reserve(size);
+    for (const Section& s : sections_)
+        for (const Line& l : s.lines)
+            out += l.text + l.end;
+    return out;
+}
+
+namespace {
+
+bool writeAll(int fd, const QByteArray& bytes)
+{
+    qsizetype done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::write(fd, bytes.constData() + done, size_t(bytes.size() - done));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        done += n;
+    }
+    return true;
+}
+
+// The bytes in a new file of the folder that has reached the disk, under a
+// name of its own; empty when it could not be made. Until it is named the
+// file has none, so a process killed while writing leaves nothing behind.
+QByteArray writtenBeside(const QByteArray& target, const QByteArray& folder, const QByteArray& bytes, int mode)
+{
+    const auto freshName = [&] {
+        return target + '.' + QByteArray::number(::getpid()) + '-' +
+               QByteArray::number(QRandomGenerator::global()->generate(), 36) + ".tmp";
+    };
+    int fd = ::open(folder.constData(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+    const bool unnamed = fd >= 0;
+    QByteArray name;
+    for (int attempt = 0; !unnamed && fd < 0 && attempt < 100; ++attempt) {
+        name = freshName();
+        fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+        if (fd < 0 && errno != EEXIST)
+            return {};
+    }
+    if (fd < 0)
+        return {};
+    bool ok = writeAll(fd, bytes) && (mode < 0 || ::fchmod(fd, mode_t(mode)) == 0) && ::fsync(fd) == 0;
+    if (ok && unnamed) {
+        const QByteArray self = "/proc/self/fd/" + QByteArray::number(fd);
+        ok = false;
+        for (int attempt = 0; !ok && attempt < 100; ++attempt) {
+            name = freshName();
+            ok = ::linkat(AT_FDCWD, self.constData(), AT_FDCWD, name.constData(), AT_SYMLINK_FOLLOW) == 0;
+            if (!ok && errno != EEXIST)
+                break;
+        }
+        if (!ok)
+            name.clear();
+    }
+    ok = ::close(fd) == 0 && ok;
+    if (!ok) {
+        if (!name.isEmpty())
+            ::unlink(name.constData());
+        return {};
+    }
+    return name;
+}
+
+void syncFolder(const QByteArray& folder)
+{
+    const int fd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd >= 0) {
+        ::fsync(fd);
+        ::close(fd);
+    }
+}
+
+} // namespace
+
+bool ReplaceIniFile(const QString& file, const IniDocument& document)
+{
+    if (IsReadOnlyAttr(file))
+        return false;
+    const QByteArray target = QFile::encodeName(file);
+    const QByteArray folder = QFile::encodeName(QFileInfo(file).absolutePath());
+    struct stat st;
+    const bool existed = ::stat(target.constData(), &st) == 0;
+    if (existed && !S_ISREG(st.st_mode))
+        return false;
+    int attributes = 0;
+    if (existed)
+        ResumeNext([&] { attributes = GetAttr(file); });
+
+    const QByteArray temp = writtenBeside(target, folder, document.Bytes(), existed ? int(st.st_mode & 07777) : -1);
+    if (temp.isEmpty())
+        return false;
+    if (::rename(temp.constData(), target.constData()) != 0) {
+        ::unlink(temp.constData());
+        return false;
+    }
+    syncFolder(folder);
+    // The new file takes the old one's attributes.
+    if (existed && attributes != vbArchive)
+        ResumeNext([&] { SetAttr(file, attributes); });
+    return true;
+}
+
 QString ReadIniString(const QString& file, const QString& section, const QString& key, const QString& defaultValue)
 {
-    const QString& fallback = defaultValue;
-    QFile f(file);
-    if (!f.open(QIODevice::ReadOnly))
-        return fallback;
-    const IniText ini(f.readAll());
-    int endLine = 0;
-    const int header = ini.findSection(section, endLine);
-    if (header < 0)
-        return fallback;
-    QByteArray value;
-    if (ini.findKey(header, endLine, key, &value) < 0)
-        return fallback;
-    return DecodeAnsi(value, settings::CodePage());
+    return IniDocument::Read(file).Value(section, key, defaultValue);
 }
 
 void WriteIniString(const QString& file, const QString& section, const QString& key, const QString& value)
 {
     if (IsReadOnlyAttr(file))
         return;
-    QString oneLine = value;
-    oneLine.replace(QLatin1Char('\r'), QLatin1Char(' ')).replace(QLatin1Char('\n'), QLatin1Char(' '));
-    const QString cp = settings::CodePage();
-    const QByteArray newValue = EncodeAnsi(oneLine, cp);
-
-    QByteArray old;
-    {
-        QFile f(file);
-        if (f.exists()) {
-            if (!f.open(QIODevice::ReadOnly))
-                return;
-            old = f.readAll();
-        }
-    }
-    const IniText ini(old);
-    QByteArray out;
-    int endLine = 0;
-    const int header = ini.findSection(section, endLine);
-    if (header < 0) {
-        out = old;
-        if (!endsWithLineEnd(out))
-            out += "\r\n";
-        out += "[" + EncodeAnsi(section, cp) + "]\r\n" + EncodeAnsi(key, cp) + "=" + newValue + "\r\n";
-    } else if (const int line = ini.findKey(header, endLine, key); line >= 0) {
-        const Line& l = ini.lines()[line];
-        const QByteArray c = ini.content(line);
-        const QByteArray keepKey = trimmed(c.left(c.indexOf('=')));
-        out = old.left(l.begin) + keepKey + "=" + newValue + old.mid(l.end);
-    } else {
-        // After the section's last line that is not blank.
-        int last = header;
-        for (int i = header + 1; i < endLine; ++i)
-            if (!trimmed(ini.content(i)).isEmpty())
-                last = i;
-        const Line& l = ini.lines()[last];
-        QByteArray head = old.left(l.next);
-        if (!endsWithLineEnd(head))
-            head += "\r\n";
-        out = head + EncodeAnsi(key, cp) + "=" + newValue + "\r\n" + old.mid(l.next);
-    }
-
-    const bool existed = QFile::exists(file);
-    const int attributes = existed ? GetAttr(file) : 0;
-    QSaveFile save(file);
-    if (!save.open(QIODevice::WriteOnly))
+    bool readable = false;
+    IniDocument document = IniDocument::Read(file, &readable);
+    if (!readable && QFile::exists(file))
         return;
-    save.write(out);
-    if (!save.commit())
-        return;
-    // The new file takes the old one's attributes.
-    if (existed && attributes != vbArchive)
-        ResumeNext([&] { SetAttr(file, attributes); });
+    document.SetValue(section, key, value);
+    ReplaceIniFile(file, document);
 }

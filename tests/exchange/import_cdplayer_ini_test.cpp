@@ -109,12 +109,16 @@ TEST_F(IniImportTest, KnownDiscIsSkippedOrOverwritten)
 
 TEST_F(IniImportTest, DiscWhoseTracksFailLeavesNoHalfTitle)
 {
-    // a track name longer than its column
-    writeIni({"[3C]", "artist=Queen", "title=Too Long", "numtracks=2", "0=ok", "1=" + QString(300, 'x')});
+    // track rows that cannot be written
+    gDatabase->Execute("ALTER TABLE Tracks RENAME TO TracksAway");
+    writeIni({"[3C]", "artist=Queen", "title=No Tracks", "numtracks=2", "0=ok", "1=fine"});
     boxes.answer(vbOK);
     importIni(false, false);
+    EXPECT_EQ(boxes.last().prompt,
+              "Tried to import 1 title(s) from Windows Default CD-player\r\nOf those 1 went wrong because of "
+              "duplicates.");
     EXPECT_EQ(count("title where TitleID = 60"), 0);
-    EXPECT_EQ(count("Tracks where TrackName = 'ok'"), 0);
+    EXPECT_EQ(count("TracksAway where TrackName = 'ok'"), 0);
 }
 
 TEST_F(IniImportTest, OnlyWholeHeadersNameDiscsAndEveryOneIsRead)
@@ -182,9 +186,12 @@ TEST_F(IniImportTest, FailedOverwriteLeavesTheTitleAsItWas)
     gDatabase->Execute("UPDATE title SET TitleID = 26 WHERE idcd = 1");
     const QStringList before = tracksOf(1);
     ASSERT_EQ(before.size(), 3);
-    writeIni({"[1A]", "artist=Queen", "title=Opera Remastered", "numtracks=2", "0=Death", "1=" + QString(300, 'x')});
+    writeIni({"[1A]", "artist=Queen", "title=Opera Remastered", "numtracks=2", "0=Death", "1=Lazing"});
+    // the old tracks cannot be dropped
+    gDatabase->Execute("ALTER TABLE Tracks RENAME TO TracksAway");
     boxes.answer(vbOK);
     importIni(false, true);
+    gDatabase->Execute("ALTER TABLE TracksAway RENAME TO Tracks");
     EXPECT_EQ(boxes.last().prompt,
               "Tried to import 1 title(s) from Windows Default CD-player\r\nOf those 1 went wrong because of "
               "duplicates.");
