@@ -10,10 +10,17 @@
 #include "platform/sys/ini.h"
 #include "platform/sys/settings.h"
 
+#include <QElapsedTimer>
+
 #include <optional>
 #include <vector>
 
 namespace {
+
+// Discs are committed in groups, at least this often, so that the import
+// does not pay for a commit per disc; each disc goes in whole or not at all
+// inside its group.
+constexpr qint64 kCommitMilliseconds = 250;
 
 // The disc sections of the text, in file order: lines that, trimmed, are
 // "[name]", other than "[CDDB]" exactly. Lines without the closing
@@ -70,7 +77,41 @@ CdPlayerIniImportResult ImportCdPlayerIni(const QString& file, const CdPlayerIni
     const QStringList sections = DiscSections(ini.Bytes());
     result.tried = int32_t(sections.size());
 
+    // The discs of the open group: lost with it when it cannot be committed.
+    QStringList groupTitles;
+    int32_t groupCut = 0;
+    bool grouped = false;
+    QElapsedTimer sinceCommit;
+    const auto commitGroup = [&] {
+        if (!grouped)
+            return;
+        grouped = false;
+        if (ResumeNext([&] { gDatabase->CommitTrans(); }) == 0) {
+            result.cutValues += groupCut;
+        } else {
+            ResumeNext([&] { gDatabase->Rollback(); });
+            result.failed += int32_t(groupTitles.size());
+            result.failedTitles << groupTitles;
+        }
+        groupTitles.clear();
+        groupCut = 0;
+    };
+    const auto stored = [&](const QString& title, int32_t cut) {
+        if (!grouped) {
+            result.cutValues += cut;
+            return;
+        }
+        groupTitles << title;
+        groupCut += cut;
+        if (sinceCommit.elapsed() >= kCommitMilliseconds)
+            commitGroup();
+    };
+
     for (const QString& section : sections) {
+        if (!grouped) {
+            grouped = ResumeNext([&] { gDatabase->BeginTrans(); }) == 0;
+            sinceCommit.start();
+        }
         const QString title = ini.Value(section, QStringLiteral("title"));
         int32_t cut = 0;   // the disc's values cut to their column
         const QString storedTitle = Fitted(title, options.titleLength, cut);
@@ -113,7 +154,7 @@ CdPlayerIniImportResult ImportCdPlayerIni(const QString& file, const CdPlayerIni
                                             options.trackNameLength, cut));
             const importing::DiscTitle disc = discTitle();
             importing::AsOne([&] { writeTracks(importing::AddDiscTitle(disc)); });
-            result.cutValues += cut;
+            stored(title, cut);
             continue;
         } catch (const std::exception&) {
         }
@@ -128,11 +169,12 @@ CdPlayerIniImportResult ImportCdPlayerIni(const QString& file, const CdPlayerIni
             }) == 0;
         }
         if (overwritten) {
-            result.cutValues += cut;
+            stored(title, cut);
             continue;
         }
         result.failedTitles << title;
         ++result.failed;
     }
+    commitGroup();
     return result;
 }

@@ -24,7 +24,7 @@ struct CdPlayerIniImportResult {
     bool readable = false;      // false: the file could not be read and nothing was tried
     int32_t tried = 0;          // disc sections found
     int32_t failed = 0;         // discs neither added nor overwritten
-    QStringList failedTitles;   // the "title" value of each of them, in file order
+    QStringList failedTitles;   // the "title" value of each of them
     int32_t cutValues = 0;      // values of the discs stored that were cut to their column
 };
 
