@@ -678,6 +678,29 @@ TEST_F(ExportWritersTest, CdPlayerIniNumbersTrackKeysFromZeroAndReportsDiscsItCo
     EXPECT_EQ(ReadIniString(ini, "B1", "0", "missing"), "missing");
 }
 
+// The file stays in the code page: a character it cannot hold is written as
+// "?", and the user is told once how many titles that changed.
+TEST_F(ExportWritersTest, CdPlayerIniSaysOnceHowManyTitlesLostCharacters)
+{
+    const QString ini = GetWindowsDir() + "/cdplayer.ini";
+    WriteTextLines(ini, {"[CDDB]"});
+    gDatabase->Execute(QString::fromUtf8("UPDATE title SET nmcd = '周杰伦 / 十一月的萧邦' WHERE idcd = 5"));
+    gDatabase->Execute("UPDATE title SET nmcd = 'Who?' WHERE TitleID = 1001");   // its own "?" is kept, not replaced
+    addTrack(6, 0, QString::fromUtf8("Αθήνα"));
+    boxes.answer(vbOK).answer(vbOK);
+    run(3, "root", 2);
+
+    ASSERT_EQ(boxes.count(), 2);
+    EXPECT_EQ(boxes.boxes()[0].prompt, "Tried to export 3 title(s) to Windows Default CD-player\r\n"
+                                       "Of those 0 were skipped because of duplicates.");
+    EXPECT_EQ(boxes.last().prompt, "2 title(s) held characters that Windows Default CD-player cannot hold; they were "
+                                   "written with \"?\" in their place.");
+    EXPECT_EQ(boxes.last().icon, vbExclamation);
+    EXPECT_EQ(ReadIniString(ini, "FFFFFFFE", "title"), "??? / ??????");
+    EXPECT_EQ(ReadIniString(ini, "FF", "0"), "?????");
+    EXPECT_EQ(ReadIniString(ini, "3E9", "title"), "Who?");
+}
+
 // ---------------------------------------------------------------------------
 // Deluxe CD Player database
 

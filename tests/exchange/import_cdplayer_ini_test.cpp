@@ -1,5 +1,8 @@
 #include "import_fixture.h"
 
+#include "core/shared_state.h"
+#include "exchange/import_cdplayer_ini.h"
+
 namespace {
 
 using importtest::ImportTest;
@@ -197,6 +200,60 @@ TEST_F(IniImportTest, FailedOverwriteLeavesTheTitleAsItWas)
               "duplicates.");
     EXPECT_EQ(scalar("select nmcd from title where idcd = 1").toString(), "A Night at the Opera");
     EXPECT_EQ(tracksOf(1), before);
+}
+
+// A value longer than its column is cut to it and the disc kept; the
+// summary says how many values were cut.
+TEST_F(IniImportTest, LongValuesAreCutToTheirColumnAndTheDiscKept)
+{
+    const int title = gMaxLenTitle, artist = gMaxLenVendor, track = gMaxLenTrackName;
+    ASSERT_GT(artist, 1);
+    const QString longArtist = QString(artist - 1, 'a') + QString::fromUtf8("\u00e9\u00fc beyond");
+    const QString fullTitle = QString(title, QChar(0xe9));   // exactly the column: not cut
+    writeIni({"[51]", "artist=" + longArtist, "title=" + fullTitle + "444", "numtracks=2",
+              "0=" + QString(track + 33, 'x'), "1=" + QString(track, 'y'),
+              "[52]", "artist=" + longArtist, "title=" + fullTitle, "numtracks=0"});
+    boxes.answer(vbOK);
+    importIni(false, false);
+
+    ASSERT_EQ(boxes.count(), 1);
+    EXPECT_EQ(boxes.last().prompt,
+              "Tried to import 2 title(s) from Windows Default CD-player\r\nOf those 0 went wrong because of "
+              "duplicates.\r\n4 value(s) were longer than Corvale's Database holds and were cut.");
+    const int32_t first = scalar("select idcd from title where TitleID = 81").toLong();
+    ASSERT_GT(first, 0);
+    EXPECT_EQ(scalar(QString("select nmcd from title where idcd = %1").arg(first)).toString(), fullTitle);
+    const QString where = QString(" from vendor where idvendor = (select idvendor from title where idcd = %1)").arg(first);
+    EXPECT_EQ(scalar("select nmvendor" + where).toString(), QString(artist - 1, 'a') + QChar(0xe9));
+    EXPECT_EQ(tracksOf(first), (QStringList{"0:" + QString(track, 'x'), "1:" + QString(track, 'y')}));
+    // the second disc finds the artist under the name as it was stored
+    EXPECT_EQ(scalar("select idvendor from title where TitleID = 82"),
+              scalar("select idvendor from title where TitleID = 81"));
+    EXPECT_EQ(scalar("select nmcd from title where TitleID = 82").toString(), fullTitle);
+}
+
+// The import as a unit: the file in, the counts and what went wrong out.
+TEST_F(IniImportTest, TheImportGivesBackItsCountsWithoutAWindow)
+{
+    writeIni({"[CDDB]", "[61]", "artist=Queen", "title=Fine", "numtracks=1", "0=One",
+              "[62]", "title=No Count", "[zz]", "title=Not Hex",
+              "[63]", "artist=Queen", "title=" + QString(gMaxLenTitle + 1, 'c'), "numtracks=0"});
+    CdPlayerIniImportOptions options;
+    options.type = 3;
+    options.specific = 3;
+    options.titleLength = gMaxLenTitle;
+    const CdPlayerIniImportResult result = ImportCdPlayerIni(GetWindowsDir() + "/cdplayer.ini", options);
+    EXPECT_TRUE(result.readable);
+    EXPECT_EQ(result.tried, 4);
+    EXPECT_EQ(result.failed, 2);
+    EXPECT_EQ(result.failedTitles, (QStringList{"No Count", "Not Hex"}));
+    EXPECT_EQ(result.cutValues, 1);
+    EXPECT_EQ(count("title where TitleID in (97, 99)"), 2);
+    EXPECT_EQ(boxes.count(), 0);
+
+    const CdPlayerIniImportResult missing = ImportCdPlayerIni(GetWindowsDir() + "/none.ini", options);
+    EXPECT_FALSE(missing.readable);
+    EXPECT_EQ(missing.tried, 0);
 }
 
 TEST_F(IniImportTest, WithoutTheAudioMediaTypeNothingIsImported)
