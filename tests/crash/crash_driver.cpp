@@ -9,11 +9,13 @@
 //   crash_driver <folder> save <run> <n>    rename titles 1..n through the editor
 //   crash_driver <folder> import <file>     import a TAB file through the import window
 //   crash_driver <folder> compact <run>     add a title, compact, again
+//   crash_driver <folder> export            export every title to cdplayer.ini through the export window
 
 #include "core/main_window.h"
 #include "core/progress_window.h"
 #include "core/shared_state.h"
 #include "editors/title_editor.h"
+#include "exchange/export_window.h"
 #include "exchange/import_window.h"
 #include "platform/runtime/app_info.h"
 #include "platform/runtime/dialogs.h"
@@ -153,6 +155,17 @@ int run(const QStringList& args)
         w.Check1(2).SetValue(vbChecked);
         w.Check2(1).SetValue(vbUnchecked);
         pickFileWhenAsked(args.value(3));
+        w.cmdOK_Click();
+        say(QStringLiteral("done"));
+        for (;;)
+            ::pause();
+    }
+    if (mode == QLatin1String("export")) {
+        frmExport& w = Forms::Get<frmExport>();
+        for (int i = 0; i < 5; ++i)
+            w.Check1(i).SetValue(i == 3 ? vbChecked : vbUnchecked);
+        w.Option1(2).SetValue(true);          // every title
+        w.Check2(2).SetValue(vbUnchecked);    // no summary
         w.cmdOK_Click();
         say(QStringLiteral("done"));
         for (;;)

@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <QDateTime>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
@@ -318,6 +319,88 @@ TEST_F(CrashTest, KilledDuringATabImport)
         if (HasFailure())
             break;
     }
+}
+
+// The export builds the new cdplayer.ini whole and then replaces the file:
+// killed at any moment, the file is the old one or the whole new one, with
+// nothing left beside it.
+TEST_F(CrashTest, KilledDuringACdPlayerIniExport)
+{
+    makeCollection(catalog());
+    {
+        dao::DatabasePtr db = fixture::OpenCatalog(catalog());
+        // a hundred discs: a file of some size, written in a moment
+        db->Execute(QStringLiteral(
+            "UPDATE title SET TitleID = idcd + 4096, NumTracks = 3 WHERE idplatform = 1 AND idcd < 103"));
+        db->Close();
+    }
+    const QString folder = home.file(QStringLiteral("data")) + QStringLiteral("/corvale/windows");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QString ini = folder + QStringLiteral("/cdplayer.ini");
+    // title 5's disc is known to the player already
+    const QByteArray before = "[CDDB]\r\nkeep=1\r\n[1005]\r\nnumtracks=1\r\ntitle=known\r\n";
+    const auto reset = [&] {
+        QFile::remove(ini);
+        QFile f(ini);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(before);
+    };
+    const auto contents = [&] {
+        QFile f(ini);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("(unreadable)");
+    };
+
+    // One export to its end: the whole new file, and how long the export takes.
+    reset();
+    QByteArray after;
+    int exportMs = 0;
+    {
+        QProcess p;
+        startDriver(p, {QStringLiteral("export")});
+        QByteArray pending;
+        QElapsedTimer clock;
+        clock.start();
+        bool started = false, done = false;
+        while (!done && p.state() == QProcess::Running && clock.elapsed() < 120000) {
+            p.waitForReadyRead(5);
+            for (const QString& l : readLines(p, pending)) {
+                EXPECT_FALSE(l.startsWith(QLatin1String("box"))) << l.toStdString();
+                if (l == QLatin1String("started")) {
+                    started = true;
+                    clock.restart();
+                }
+                done = done || (started && l == QLatin1String("done"));
+            }
+        }
+        exportMs = int(clock.elapsed());
+        p.kill();
+        p.waitForFinished(20000);
+        ASSERT_TRUE(done);
+        after = contents();
+    }
+    ASSERT_TRUE(after.startsWith(before));
+    ASSERT_TRUE(after.contains("[1006]\r\nEntryType=1\r\n"));
+    ASSERT_GT(after.size(), before.size() + 90 * 50);
+
+    int old = 0, whole = 0;
+    for (int round = 0; round < killsPerScenario(); ++round) {
+        reset();
+        const QStringList lines = runAndKill({QStringLiteral("export")}, exportMs + exportMs / 5, false);
+        successes(lines);   // no box
+        const QByteArray now = contents();
+        EXPECT_TRUE(now == before || now == after)
+            << "round " << round << ", seed " << seed << ": " << now.size() << " bytes, " << lines.last().toStdString();
+        if (lines.contains(QStringLiteral("done"))) {
+            EXPECT_EQ(now, after);
+        }
+        (now == before ? old : whole) += 1;
+        EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System), QStringList{"cdplayer.ini"});
+        if (round % 4 == 0)
+            expectBaseTitles(checkRun(QStringLiteral("round %1, seed %2").arg(round).arg(seed)), true);
+        if (HasFailure())
+            break;
+    }
+    std::printf("%d kills left the old file, %d the whole new one\n", old, whole);
 }
 
 TEST_F(CrashTest, KilledDuringCompactions)
