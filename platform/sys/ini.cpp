@@ -3,16 +3,12 @@
 #include "platform/runtime/codepage.h"
 #include "platform/runtime/error.h"
 #include "platform/sys/files.h"
+#include "platform/sys/replacing_file.h"
 #include "platform/sys/settings.h"
 
 #include <QFile>
-#include <QFileInfo>
-#include <QRandomGenerator>
 
-#include <cerrno>
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 namespace {
 
@@ -162,101 +158,27 @@ QByteArray IniDocument::Bytes() const
     out.reserve(size);
     for (const Section& s : sections_)
         for (const Line& l : s.lines)
-            out += l.text + l.end;
+            out.append(l.text).append(l.end);
     return out;
 }
-
-namespace {
-
-bool writeAll(int fd, const QByteArray& bytes)
-{
-    qsizetype done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.constData() + done, size_t(bytes.size() - done));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        done += n;
-    }
-    return true;
-}
-
-// The bytes in a new file of the folder that has reached the disk, under a
-// name of its own; empty when it could not be made. Until it is named the
-// file has none, so a process killed while writing leaves nothing behind.
-QByteArray writtenBeside(const QByteArray& target, const QByteArray& folder, const QByteArray& bytes, int mode)
-{
-    const auto freshName = [&] {
-        return target + '.' + QByteArray::number(::getpid()) + '-' +
-               QByteArray::number(QRandomGenerator::global()->generate(), 36) + ".tmp";
-    };
-    int fd = ::open(folder.constData(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
-    const bool unnamed = fd >= 0;
-    QByteArray name;
-    for (int attempt = 0; !unnamed && fd < 0 && attempt < 100; ++attempt) {
-        name = freshName();
-        fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
-        if (fd < 0 && errno != EEXIST)
-            return {};
-    }
-    if (fd < 0)
-        return {};
-    bool ok = writeAll(fd, bytes) && (mode < 0 || ::fchmod(fd, mode_t(mode)) == 0) && ::fsync(fd) == 0;
-    if (ok && unnamed) {
-        const QByteArray self = "/proc/self/fd/" + QByteArray::number(fd);
-        ok = false;
-        for (int attempt = 0; !ok && attempt < 100; ++attempt) {
-            name = freshName();
-            ok = ::linkat(AT_FDCWD, self.constData(), AT_FDCWD, name.constData(), AT_SYMLINK_FOLLOW) == 0;
-            if (!ok && errno != EEXIST)
-                break;
-        }
-        if (!ok)
-            name.clear();
-    }
-    ok = ::close(fd) == 0 && ok;
-    if (!ok) {
-        if (!name.isEmpty())
-            ::unlink(name.constData());
-        return {};
-    }
-    return name;
-}
-
-void syncFolder(const QByteArray& folder)
-{
-    const int fd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd >= 0) {
-        ::fsync(fd);
-        ::close(fd);
-    }
-}
-
-} // namespace
 
 bool ReplaceIniFile(const QString& file, const IniDocument& document)
 {
     if (IsReadOnlyAttr(file))
         return false;
-    const QByteArray target = QFile::encodeName(file);
-    const QByteArray folder = QFile::encodeName(QFileInfo(file).absolutePath());
     struct stat st;
-    const bool existed = ::stat(target.constData(), &st) == 0;
-    if (existed && !S_ISREG(st.st_mode))
-        return false;
+    const bool existed = ::stat(QFile::encodeName(file).constData(), &st) == 0;
     int attributes = 0;
     if (existed)
         ResumeNext([&] { attributes = GetAttr(file); });
-
-    const QByteArray temp = writtenBeside(target, folder, document.Bytes(), existed ? int(st.st_mode & 07777) : -1);
-    if (temp.isEmpty())
-        return false;
-    if (::rename(temp.constData(), target.constData()) != 0) {
-        ::unlink(temp.constData());
+    try {
+        ReplacingFile out;
+        out.Open(file, existed ? int(st.st_mode & 07777) : ReplacingFile::PlainPermissions);
+        out.Write(document.Bytes());
+        out.Commit();
+    } catch (const std::exception&) {
         return false;
     }
-    syncFolder(folder);
     // The new file takes the old one's attributes.
     if (existed && attributes != vbArchive)
         ResumeNext([&] { SetAttr(file, attributes); });
