@@ -3,6 +3,7 @@
 #include "core/shared_state.h"
 #include "exchange/import_discs.h"
 #include "exchange/import_numbers.h"
+#include "platform/dao/transaction.h"
 #include "platform/runtime/codepage.h"
 #include "platform/runtime/error.h"
 #include "platform/runtime/strings.h"
@@ -78,26 +79,25 @@ CdPlayerIniImportResult ImportCdPlayerIni(const QString& file, const CdPlayerIni
     result.tried = int32_t(sections.size());
 
     // The discs of the open group: lost with it when it cannot be committed.
+    std::optional<dao::Transaction> group;
     QStringList groupTitles;
     int32_t groupCut = 0;
-    bool grouped = false;
     QElapsedTimer sinceCommit;
     const auto commitGroup = [&] {
-        if (!grouped)
+        if (!group)
             return;
-        grouped = false;
-        if (ResumeNext([&] { gDatabase->CommitTrans(); }) == 0) {
+        if (ResumeNext([&] { group->Commit(); }) == 0) {
             result.cutValues += groupCut;
         } else {
-            ResumeNext([&] { gDatabase->Rollback(); });
             result.failed += int32_t(groupTitles.size());
             result.failedTitles << groupTitles;
         }
+        group.reset();   // rolls back what was not committed
         groupTitles.clear();
         groupCut = 0;
     };
     const auto stored = [&](const QString& title, int32_t cut) {
-        if (!grouped) {
+        if (!group) {
             result.cutValues += cut;
             return;
         }
@@ -108,8 +108,8 @@ CdPlayerIniImportResult ImportCdPlayerIni(const QString& file, const CdPlayerIni
     };
 
     for (const QString& section : sections) {
-        if (!grouped) {
-            grouped = ResumeNext([&] { gDatabase->BeginTrans(); }) == 0;
+        if (!group) {
+            ResumeNext([&] { group.emplace(*gDatabase); });
             sinceCommit.start();
         }
         const QString title = ini.Value(section, QStringLiteral("title"));
@@ -153,7 +153,9 @@ CdPlayerIniImportResult ImportCdPlayerIni(const QString& file, const CdPlayerIni
                                                       QStringLiteral("Track ") + QString::number(t + 1)),
                                             options.trackNameLength, cut));
             const importing::DiscTitle disc = discTitle();
-            importing::AsOne([&] { writeTracks(importing::AddDiscTitle(disc)); });
+            dao::Transaction one(*gDatabase);
+            writeTracks(importing::AddDiscTitle(disc));
+            one.Commit();
             stored(title, cut);
             continue;
         } catch (const std::exception&) {
@@ -165,7 +167,9 @@ CdPlayerIniImportResult ImportCdPlayerIni(const QString& file, const CdPlayerIni
         if (options.overwrite && idVendor && count && discId) {
             overwritten = ResumeNext([&] {
                 const importing::DiscTitle disc = discTitle();
-                importing::AsOne([&] { writeTracks(importing::OverwriteDiscTitle(disc)); });
+                dao::Transaction one(*gDatabase);
+                writeTracks(importing::OverwriteDiscTitle(disc));
+                one.Commit();
             }) == 0;
         }
         if (overwritten) {

@@ -85,17 +85,17 @@ IniDocument IniDocument::Read(const QString& file, bool* readable)
     return opened ? IniDocument(f.readAll()) : IniDocument(QByteArray());
 }
 
-const IniDocument::Section* IniDocument::find(const QString& section) const
+int IniDocument::find(const QString& section) const
 {
-    const auto it = byName_.constFind(folded(section));
-    return it == byName_.cend() ? nullptr : &sections_[size_t(*it)];
+    return byName_.value(folded(section), -1);
 }
 
 QString IniDocument::Value(const QString& section, const QString& key, const QString& defaultValue) const
 {
-    const Section* s = find(section);
-    if (!s)
+    const int at = find(section);
+    if (at < 0)
         return defaultValue;
+    const Section* s = &sections_[size_t(at)];
     const auto it = s->keys.constFind(folded(key));
     if (it == s->keys.cend())
         return defaultValue;
@@ -114,8 +114,8 @@ bool IniDocument::SetValue(const QString& section, const QString& key, const QSt
     if (sections_.empty())
         sections_.emplace_back();
 
-    Section* s = const_cast<Section*>(find(section));
-    if (!s) {
+    const int at = find(section);
+    if (at < 0) {
         // A new section at the end, on a line of its own.
         for (auto it = sections_.rbegin(); it != sections_.rend(); ++it)
             if (!it->lines.empty()) {
@@ -127,6 +127,7 @@ bool IniDocument::SetValue(const QString& section, const QString& key, const QSt
         addLine(EncodeAnsi(key, codePage_) + "=" + newValue, kLineEnd);
         return replaced;
     }
+    Section* s = &sections_[size_t(at)];
     if (const auto it = s->keys.constFind(folded(key)); it != s->keys.cend()) {
         Line& line = s->lines[size_t(*it)];
         line.text = trimmed(line.text.left(line.text.indexOf('='))) + "=" + newValue;
@@ -139,12 +140,12 @@ bool IniDocument::SetValue(const QString& section, const QString& key, const QSt
             last = i;
     if (s->lines[last].end.isEmpty())
         s->lines[last].end = kLineEnd;
-    const int at = int(last + 1);
-    for (int& line : s->keys)
-        if (line >= at)
-            ++line;
-    s->lines.insert(s->lines.begin() + at, Line{EncodeAnsi(key, codePage_) + "=" + newValue, kLineEnd});
-    s->keys.insert(folded(key), at);
+    const int line = int(last + 1);
+    for (int& keyLine : s->keys)
+        if (keyLine >= line)
+            ++keyLine;
+    s->lines.insert(s->lines.begin() + line, Line{EncodeAnsi(key, codePage_) + "=" + newValue, kLineEnd});
+    s->keys.insert(folded(key), line);
     return replaced;
 }
 

@@ -45,7 +45,8 @@ private:
         QHash<QString, int> keys;       // folded key name -> its first line
     };
     void addLine(QByteArray text, QByteArray end);
-    const Section* find(const QString& section) const;
+    // The first section of that name, -1 when there is none.
+    int find(const QString& section) const;
 
     QString codePage_;
     std::vector<Section> sections_;

@@ -3,6 +3,8 @@
 #include "platform/sys/files.h"
 #include "platform/sys/ini.h"
 
+#include <QDir>
+
 using Ini = SysTest;
 
 TEST_F(Ini, ReadingValues)
@@ -99,4 +101,64 @@ TEST_F(Ini, RewrittenFileKeepsItsAttributes)
     WriteIniString(f, "s", "k", "2");
     EXPECT_EQ(ReadIniString(f, "s", "k"), "2");
     EXPECT_EQ(GetAttr(f), vbHidden | vbArchive);
+}
+
+// The document reads the file once: what it answers stays as it was read,
+// and its changes are the same as WriteIniString's, key by key.
+TEST_F(Ini, ADocumentIsReadOnceAndChangedInMemory)
+{
+    const QString f = file("cdplayer.ini");
+    const QByteArray before = "; comment\r\n[a]\r\nx = 1\r\ny=2\r\n\r\n[b]\nz=3\n[A]\r\nx=second a";
+    writeRaw(f, before);
+    bool readable = false;
+    IniDocument ini = IniDocument::Read(f, &readable);
+    ASSERT_TRUE(readable);
+    writeRaw(f, "[a]\r\nx=changed on disk\r\n");
+    EXPECT_EQ(ini.Value("A", "X"), "1");
+    EXPECT_EQ(ini.Value("b", "z"), "3");
+    EXPECT_EQ(ini.Value("b", "x", "none"), "none");
+    EXPECT_EQ(ini.Bytes(), before);
+
+    const struct {
+        const char* section;
+        const char* key;
+        const char* value;
+    } changes[] = {{"a", "new", "v"}, {"A", "X", "one\r\ntwo"}, {"c", "k", "new section"}, {"c", "l", "after it"},
+                   {"a", "y", "3"}, {"b", "z2", "lf section"}};
+    writeRaw(f, before);
+    for (const auto& c : changes) {
+        EXPECT_FALSE(ini.SetValue(c.section, c.key, c.value));
+        WriteIniString(f, c.section, c.key, c.value);
+        EXPECT_EQ(ini.Bytes(), readRaw(f)) << c.section << "/" << c.key;
+        EXPECT_EQ(ini.Value(c.section, c.key), QString(c.value).replace("\r\n", "  ")) << c.key;
+    }
+    EXPECT_TRUE(ini.SetValue("c", "k", QString::fromUtf8("\u5468 Caf\u00e9")));   // no place in the code page
+    EXPECT_EQ(ini.Value("c", "k"), QString::fromUtf8("? Caf\u00e9"));
+    EXPECT_FALSE(ini.SetValue("c", "k", "Who?"));
+
+    bool missing = true;
+    EXPECT_EQ(IniDocument::Read(file("none.ini"), &missing).Bytes(), QByteArray());
+    EXPECT_FALSE(missing);
+}
+
+TEST_F(Ini, ReplacingTheFileLeavesTheWholeNewTextAndNothingBesideIt)
+{
+    const QString f = file("folder/cdplayer.ini");
+    QDir().mkpath(file("folder"));
+    writeRaw(f, "[s]\r\nk=1\r\n");
+    SetAttr(f, vbHidden | vbArchive);
+    IniDocument ini = IniDocument::Read(f);
+    ini.SetValue("s", "k", "2");
+    ini.SetValue("t", "k", "3");
+    EXPECT_TRUE(ReplaceIniFile(f, ini));
+    EXPECT_EQ(readRaw(f), "[s]\r\nk=2\r\n[t]\r\nk=3\r\n");
+    EXPECT_EQ(GetAttr(f), vbHidden | vbArchive);
+    EXPECT_EQ(QDir(file("folder")).entryList(QDir::Files | QDir::Hidden | QDir::System), QStringList{"cdplayer.ini"});
+
+    // A read-only file is not replaced.
+    SetAttr(f, vbReadOnly);
+    ini.SetValue("s", "k", "4");
+    EXPECT_FALSE(ReplaceIniFile(f, ini));
+    EXPECT_EQ(readRaw(f), "[s]\r\nk=2\r\n[t]\r\nk=3\r\n");
+    EXPECT_FALSE(ReplaceIniFile(file("no/folder.ini"), ini));
 }
