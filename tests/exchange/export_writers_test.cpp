@@ -1,9 +1,8 @@
-#include "export_test_fixture.h"
+#include "export_writers_fixture.h"
 
 #include "core/shared_state.h"
 #include "exchange/tab_line.h"
 #include "platform/runtime/strings.h"
-#include "platform/sys/ini.h"
 #include "platform/sys/settings.h"
 
 #include <QDir>
@@ -16,7 +15,7 @@
 
 namespace {
 
-using exporttest::ExportTest;
+using exporttest::ExportWritersTest;
 
 const QString kCellStart = "<td align=\"left\" valign=\"top\"><small>";
 const QString kCellEnd = "</small></td>";
@@ -25,80 +24,6 @@ QString cell(const QString& text)
     return kCellStart + text + kCellEnd;
 }
 
-// Besides the sample collection: a type "Odd" of the audio platform with a
-// title whose track rows are missing and one without tracks, a data disc
-// with a listing, and a second title of type "Pop".
-void AddWriterTitles(dao::Database& db)
-{
-    const char* statements[] = {
-        "INSERT INTO type (idtype, nmtype, idplatform) VALUES (6, 'Odd', 1)",
-        "INSERT INTO specific (idspecific, nmspecific, idtype) VALUES (6, 'Strange', 6)",
-        "INSERT INTO type (idtype, nmtype, idplatform) VALUES (5, 'Archive', 3)",
-        "INSERT INTO specific (idspecific, nmspecific, idtype) VALUES (5, 'Weekly', 5)",
-        "INSERT INTO vendor (idvendor, nmvendor, idplatform) VALUES (5, 'Self', 3)",
-        "INSERT INTO title (idcd, nmcd, nrcds, idvendor, idplatform, idtype, idspecific, idmediatype, iddevicetype, "
-        "rating, TitleID, NumTracks) VALUES (5, 'Silent <&> Disc', 1, 1, 1, 6, 6, 1, 1, 70, -2, 12)",
-        "INSERT INTO title (idcd, nmcd, nrcds, idvendor, idplatform, idtype, idspecific, idmediatype, iddevicetype, "
-        "rating, TitleID, NumTracks, listing) VALUES (6, 'No Tracks', 1, 1, 1, 6, 6, 1, 1, 75, 255, 0, 'lost')",
-        "INSERT INTO title (idcd, nmcd, nrcds, idvendor, idplatform, idtype, idspecific, idmediatype, iddevicetype, "
-        "rating) VALUES (8, 'Pop Caf\xc3\xa9', 1, 3, 1, 3, 3, 1, 1, 30)",
-    };
-    for (const char* s : statements)
-        db.Execute(QString::fromUtf8(s));
-    dao::RecordsetPtr rs = db.OpenRecordset("title");
-    rs->AddNew();
-    rs->Fields("nmcd") = Variant("Backups");
-    rs->Fields("nrcds") = Variant(int32_t(1));
-    rs->Fields("idvendor") = Variant(int32_t(5));
-    rs->Fields("idplatform") = Variant(int32_t(3));
-    rs->Fields("idtype") = Variant(int32_t(5));
-    rs->Fields("idspecific") = Variant(int32_t(5));
-    rs->Fields("idmediatype") = Variant(int32_t(1));
-    rs->Fields("rating") = Variant(int32_t(40));
-    rs->Fields("listing") = Variant("a\r\nb\r\nc");
-    rs->Fields("memo") = Variant(NoValueMarker);
-    rs->Update();
-    rs = db.OpenRecordset("select * from title where idcd = 6");
-    rs->Edit();
-    rs->Fields("memo") = Variant(NoValueMarker);
-    rs->Update();
-}
-
-class ExportWritersTest : public ExportTest {
-protected:
-    void SetUp() override
-    {
-        oldTmp = qgetenv("TMPDIR");
-        qputenv("TMPDIR", scratch.path().toUtf8());
-        prepareCatalog = AddWriterTitles;
-        ExportTest::SetUp();
-    }
-    void TearDown() override
-    {
-        ExportTest::TearDown();
-        qputenv("TMPDIR", oldTmp);
-    }
-    // One destination over a folder and scope; the summary stays on.
-    void run(int destination, const QString& folder, int scope)
-    {
-        selectFolder(folder);
-        onlyDestination(destination);
-        window().Option1(scope).SetValue(true);
-        pressOK();
-    }
-    void addTrack(int32_t idcd, int16_t trackId, const QString& name)
-    {
-        dao::RecordsetPtr rs = gDatabase->OpenRecordset("Tracks");
-        rs->AddNew();
-        rs->Fields("idcd") = Variant(idcd);
-        rs->Fields("TrackID") = Variant(trackId);
-        rs->Fields("TrackName") = Variant(name);
-        rs->Update();
-    }
-
-    TempFolder scratch;
-    QByteArray oldTmp;
-};
 
 // ---------------------------------------------------------------------------
 // HTML page
@@ -593,112 +518,6 @@ TEST_F(ExportWritersTest, TabFileOfManyTitlesKeepsTheirOrderAndFailsWhole)
     EXPECT_EQ(boxes.last().prompt, "Could not export to file " + app.file("failed.txt") + "!");
     EXPECT_FALSE(QFileInfo::exists(app.file("failed.txt")));
     EXPECT_EQ(QDir(app.path()).entryList({"*.part"}, QDir::Files | QDir::Hidden), QStringList());
-}
-
-// ---------------------------------------------------------------------------
-// cdplayer.ini
-
-TEST_F(ExportWritersTest, CdPlayerIniGetsNewDiscsAndLeavesKnownOnesAlone)
-{
-    const QString ini = GetWindowsDir() + "/cdplayer.ini";
-    WriteTextLines(ini, {"[CDDB]", "x=1", "[3E9]", "numtracks=1", "title=kept"});
-    addTrack(6, 0, "two\r\nlines");
-    boxes.answer(vbOK);
-    run(3, "root", 2);
-
-    ASSERT_EQ(boxes.count(), 1);
-    EXPECT_EQ(boxes.last().prompt, "Tried to export 3 title(s) to Windows Default CD-player\r\n"
-                                   "Of those 1 were skipped because of duplicates.");
-    EXPECT_EQ(boxes.last().title, App::Title());
-    EXPECT_EQ(ReadIniString(ini, "3E9", "title"), "kept");
-    EXPECT_EQ(ReadIniString(ini, "3E9", "artist", "none"), "none");
-
-    struct Key {
-        const char* section;
-        const char* key;
-        const char* value;
-    };
-    const Key keys[] = {
-        {"FFFFFFFE", "EntryType", "1"},   {"FFFFFFFE", "artist", "Queen"},
-        {"FFFFFFFE", "title", "Silent <&> Disc"}, {"FFFFFFFE", "numtracks", "12"},
-        {"FFFFFFFE", "order", "0 1 2 3 4 5 6 7 8 9 10 11"}, {"FFFFFFFE", "numplay", "12"},
-        {"FF", "numtracks", "0"},         {"FF", "order", ""},
-        {"FF", "numplay", "0"},           {"FF", "0", "two  lines"},
-    };
-    for (const Key& k : keys)
-        EXPECT_EQ(ReadIniString(ini, k.section, k.key, "missing"), k.value) << k.section << " " << k.key;
-    EXPECT_EQ(ReadIniString(ini, "FFFFFFFE", "0", "missing"), "missing");
-    EXPECT_EQ(ReadIniString(ini, "CDDB", "x"), "1");
-}
-
-// The player reads the keys 0 to numtracks - 1: they follow the tracks in
-// TrackID order whatever numbers the catalogue keeps.
-TEST_F(ExportWritersTest, CdPlayerIniNumbersTrackKeysFromZeroAndReportsDiscsItCouldNotWrite)
-{
-    const QString ini = GetWindowsDir() + "/cdplayer.ini";
-    WriteTextLines(ini, {"[CDDB]"});
-    gDatabase->Execute("UPDATE title SET TitleID = 77, NumTracks = 3 WHERE idcd = 8");
-    addTrack(8, 5, "third");
-    addTrack(8, 1, "first");
-    addTrack(8, 2, "second");
-    window().Check2(2).SetValue(vbUnchecked);
-    run(3, "key1key3", 0);
-    EXPECT_EQ(boxes.count(), 0);
-    struct Key {
-        const char* key;
-        const char* value;
-    };
-    const Key keys[] = {{"0", "first"}, {"1", "second"}, {"2", "third"}, {"3", "missing"}, {"5", "missing"},
-                        {"numtracks", "3"}, {"order", "0 1 2"}};
-    for (const Key& k : keys)
-        EXPECT_EQ(ReadIniString(ini, "4D", k.key, "missing"), k.value) << k.key;
-
-    // a file that cannot be written: the discs are tried, and the user told
-    gDatabase->Execute("UPDATE title SET TitleID = 78 WHERE idcd = 3");
-    SetAttr(ini, vbReadOnly);
-    boxes.answer(vbOK).answer(vbOK);
-    window().Check2(2).SetValue(vbChecked);
-    run(3, "key1key3", 0);
-    ASSERT_EQ(boxes.count(), 2);
-    EXPECT_EQ(boxes.boxes()[0].prompt, "Tried to export 2 title(s) to Windows Default CD-player\r\n"
-                                       "Of those 1 were skipped because of duplicates.");
-    EXPECT_EQ(boxes.last().prompt, "1 title(s) could not be written completely to Windows Default CD-player.");
-    EXPECT_EQ(boxes.last().icon, vbExclamation);
-    EXPECT_EQ(ReadIniString(ini, "4E", "numtracks", "missing"), "missing");
-
-    // tracks that cannot be read: the discs go in without them, and the user is told
-    SetAttr(ini, vbNormal);
-    gDatabase->Execute("UPDATE title SET TitleID = TitleID + 100 WHERE idcd IN (3, 8)");
-    gDatabase->Execute("ALTER TABLE Tracks RENAME TO TracksAway");
-    boxes.answer(vbOK).answer(vbOK);
-    run(3, "key1key3", 0);
-    ASSERT_EQ(boxes.count(), 4);
-    EXPECT_EQ(boxes.last().prompt, "2 title(s) could not be written completely to Windows Default CD-player.");
-    EXPECT_EQ(ReadIniString(ini, "B1", "numtracks", "missing"), "3");
-    EXPECT_EQ(ReadIniString(ini, "B1", "0", "missing"), "missing");
-}
-
-// The file stays in the code page: a character it cannot hold is written as
-// "?", and the user is told once how many titles that changed.
-TEST_F(ExportWritersTest, CdPlayerIniSaysOnceHowManyTitlesLostCharacters)
-{
-    const QString ini = GetWindowsDir() + "/cdplayer.ini";
-    WriteTextLines(ini, {"[CDDB]"});
-    gDatabase->Execute(QString::fromUtf8("UPDATE title SET nmcd = '周杰伦 / 十一月的萧邦' WHERE idcd = 5"));
-    gDatabase->Execute("UPDATE title SET nmcd = 'Who?' WHERE TitleID = 1001");   // its own "?" is kept, not replaced
-    addTrack(6, 0, QString::fromUtf8("Αθήνα"));
-    boxes.answer(vbOK).answer(vbOK);
-    run(3, "root", 2);
-
-    ASSERT_EQ(boxes.count(), 2);
-    EXPECT_EQ(boxes.boxes()[0].prompt, "Tried to export 3 title(s) to Windows Default CD-player\r\n"
-                                       "Of those 0 were skipped because of duplicates.");
-    EXPECT_EQ(boxes.last().prompt, "2 title(s) held characters that Windows Default CD-player cannot hold; they were "
-                                   "written with \"?\" in their place.");
-    EXPECT_EQ(boxes.last().icon, vbExclamation);
-    EXPECT_EQ(ReadIniString(ini, "FFFFFFFE", "title"), "??? / ??????");
-    EXPECT_EQ(ReadIniString(ini, "FF", "0"), "?????");
-    EXPECT_EQ(ReadIniString(ini, "3E9", "title"), "Who?");
 }
 
 // ---------------------------------------------------------------------------
