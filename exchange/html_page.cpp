@@ -32,10 +32,6 @@ QString Escaped(const QString& text)
     return out;
 }
 
-} // namespace htmlpage
-
-namespace htmlpage {
-
 QString Head(const QString& codePage)
 {
     // The name as a browser knows it: a bare number is a Windows code page.
@@ -45,13 +41,20 @@ QString Head(const QString& codePage)
     if (number)
         name = QStringLiteral("windows-") + name;
     QString head = kHead;
-    head.insert(head.lastIndexOf(QLatin1String("</head>")), QStringLiteral("<meta charset=\"") + name + QStringLiteral("\">"));
+    head.insert(head.lastIndexOf(QLatin1String("</head>")),
+                QStringLiteral("<meta charset=\"") + name + QStringLiteral("\">"));
     return head;
 }
 
 QString Escaped(const QString& text, const QString& codePage)
 {
     QString escaped = Escaped(text);
+    // Plain ASCII, what most values are, is in every code page.
+    char16_t wide = 0;
+    for (const QChar c : escaped)
+        wide |= c.unicode();
+    if (wide < 0x80)
+        return escaped;
     bool replaced = false;
     EncodeAnsi(escaped, codePage, replaced);
     if (!replaced)
@@ -59,7 +62,8 @@ QString Escaped(const QString& text, const QString& codePage)
     QString out;
     out.reserve(escaped.size() + 16);
     for (qsizetype i = 0; i < escaped.size();) {
-        const qsizetype units = escaped[i].isHighSurrogate() && i + 1 < escaped.size() && escaped[i + 1].isLowSurrogate() ? 2 : 1;
+        const bool pair = escaped[i].isHighSurrogate() && i + 1 < escaped.size() && escaped[i + 1].isLowSurrogate();
+        const qsizetype units = pair ? 2 : 1;
         const QStringView one = QStringView(escaped).sliced(i, units);
         bool lacking = false;
         EncodeAnsi(one.toString(), codePage, lacking);
