@@ -42,7 +42,7 @@ QString Head(const QString& codePage)
         name = QStringLiteral("windows-") + name;
     QString head = kHead;
     head.insert(head.lastIndexOf(QLatin1String("</head>")),
-                QStringLiteral("<meta charset=\"") + name + QStringLiteral("\">"));
+                QStringLiteral("<meta charset=\"") + Escaped(name) + QStringLiteral("\">"));
     return head;
 }
 
