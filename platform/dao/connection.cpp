@@ -6,6 +6,7 @@
 #include "platform/dao/shifted_vfs.h"
 #include "platform/dao/sql_dialect.h"
 #include "platform/dao/text_rules.h"
+#include "platform/runtime/threads.h"
 
 #include <sqlite3.h>
 
@@ -82,9 +83,16 @@ int OpenRefusal(int number)
     return 0;
 }
 
-void PageCheckThread::start(const QString& path)
+bool PageCheckThread::start(const QString& path)
 {
-    worker_ = std::thread([this, name = path.toUtf8()] { rc_ = checkPagesApart(name, &sound_); });
+    worker_ = StartThread([this, name = path.toUtf8()] { rc_ = checkPagesApart(name, &sound_); });
+    return worker_.joinable();
+}
+
+void PageCheckThread::runHere(const QString& path)
+{
+    wait();
+    rc_ = checkPagesApart(path.toUtf8(), &sound_);
 }
 
 void PageCheckThread::wait()
@@ -172,17 +180,18 @@ Connection::Connection(const QString& path, int lockedFd, const Options& options
     try {
         run(QStringLiteral("PRAGMA mmap_size = 0"), SrcEngine);
         run(QStringLiteral("PRAGMA foreign_keys = ON"), SrcEngine);
-        // Sorting a large result (a folder's titles by name) shares the work out.
-        run(QStringLiteral("PRAGMA threads = 4"), SrcEngine);
+        // Sorting a large result (a folder's titles by name) shares the work
+        // out, on the cores beside this one.
+        run(QStringLiteral("PRAGMA threads = %1").arg(std::min(4u, UsableCores() - 1)), SrcEngine);
         if (options.exclusive) {
             run(QStringLiteral("PRAGMA locking_mode = EXCLUSIVE"), SrcEngine);
-            if (options.checkWhileReading && !options.readOnly && atRest(path, lockFd_)) {
-                // Reads meanwhile share the file with the check; the first
-                // write waits for its verdict.
-                checker_.start(path);
-            } else {
+            // Reads meanwhile share the file with the check; the first write
+            // waits for its verdict.
+            const bool beside = options.checkWhileReading && !options.readOnly && atRest(path, lockFd_);
+            if (!beside || !checker_.start(path)) {
                 // SQLite's own verdict on the pages, a log left by a crash
-                // applied, before anything is written to the file.
+                // applied, before anything is written to the file (also
+                // where no thread can be had for the check beside).
                 bool sound = false;
                 const int rc = checkPages(db_, &sound);
                 // A file SQLite cannot read at all is refused as before, by its error.

@@ -30,7 +30,11 @@ public:
     PageCheckThread(const PageCheckThread&) = delete;
     PageCheckThread& operator=(const PageCheckThread&) = delete;
 
-    void start(const QString& path);
+    // Starts the check on a thread of its own; false when no thread can be
+    // had (nothing runs then).
+    bool start(const QString& path);
+    // The check on the calling thread, where no thread could be had.
+    void runHere(const QString& path);
     bool running() const { return worker_.joinable(); }
     void wait();
     // After wait: whether a check ran and found the pages sound.
