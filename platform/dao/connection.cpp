@@ -477,6 +477,7 @@ int64_t Connection::nextCounter(const TableInfo& t)
         if (const std::optional<int64_t> stored = counters.highest(db_, key, schemaChanges)) {
             highest = std::max(highest, *stored);
             issuedCounters_[key] = highest + 1;
+            unstoredCounters_[key] = {t.name, highest + 1};
             return highest + 1;
         }
     int64_t stored = 0;
@@ -502,7 +503,36 @@ int64_t Connection::nextCounter(const TableInfo& t)
         counters.remember(db_, key, schemaChanges, stored);
     highest = std::max(highest, stored);
     issuedCounters_[key] = highest + 1;
+    unstoredCounters_[key] = {t.name, highest + 1};
     return highest + 1;
+}
+
+void Connection::reserveCounters()
+{
+    for (auto it = unstoredCounters_.cbegin(); it != unstoredCounters_.cend(); ++it) {
+        const QByteArray name = it->first.toUtf8();
+        const auto mark = [&](const QString& sql) {
+            StatementLease stmt(*this, sql, SrcDatabase);
+            sqlite3_bind_text(stmt, 1, name.constData(), int(name.size()), SQLITE_TRANSIENT);
+            sqlite3_bind_int64(stmt, 2, it->second);
+            const int rc = sqlite3_step(stmt);
+            if (rc != SQLITE_DONE) {
+                stmt.discard();
+                FailSqlite(db_, rc, SrcDatabase, sql);
+            }
+            return sqlite3_changes(db_);
+        };
+        if (mark(QStringLiteral("UPDATE sqlite_sequence SET seq = ?2 WHERE name = ?1 AND seq < ?2")) == 0)
+            mark(QStringLiteral("INSERT INTO sqlite_sequence (name, seq) SELECT ?1, ?2 "
+                                "WHERE NOT EXISTS (SELECT 1 FROM sqlite_sequence WHERE name = ?1)"));
+    }
+}
+
+void Connection::counterStored(const TableInfo& t, int64_t value)
+{
+    const auto it = unstoredCounters_.find(t.name.toLower());
+    if (it != unstoredCounters_.end() && it->second <= value)
+        unstoredCounters_.erase(it);
 }
 
 Variant Connection::defaultValue(const TableInfo& t, int column)
