@@ -9,6 +9,7 @@
 #include "platform/runtime/app_info.h"
 #include "platform/runtime/dialogs.h"
 #include "platform/runtime/error.h"
+#include "platform/runtime/threads.h"
 #include "platform/sys/files.h"
 #include "platform/sys/paths.h"
 #include "platform/sys/settings.h"
@@ -18,7 +19,6 @@
 
 #include <filesystem>
 #include <system_error>
-#include <thread>
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -309,7 +309,7 @@ void ReplaceWithCompacted(const QString& compacted, const QString& catalog)
     std::error_code ec;
     std::filesystem::rename(QFile::encodeName(compacted).toStdString(), QFile::encodeName(catalog).toStdString(), ec);
     if (old >= 0)
-        std::thread([old] { ::close(old); }).detach();
+        RunAside([old] { ::close(old); });
     if (ec)
         Raise(rterr::PathFileAccessError);
 }

@@ -8,8 +8,6 @@
 #include "platform/sys/files.h"
 #include "platform/sys/ini.h"
 
-#include <QHash>
-
 #include <optional>
 #include <vector>
 
@@ -25,56 +23,45 @@ struct Disc {
     std::optional<int32_t> idcd;
 };
 
-// The discs among count rows of titles, in their order, the set moved past them.
-std::vector<Disc> DiscsOf(dao::Recordset& titles, int32_t count)
+// The discs among the titles, in their order, the rows moved past them.
+std::vector<Disc> DiscsOf(ExportTitles& titles)
 {
-    QHash<QString, dao::Field> fields;
-    const auto field = [&](const QString& name) {
-        auto it = fields.constFind(name);
-        if (it == fields.cend())
-            it = fields.insert(name, titles.Fields(name));
-        return it->Value();
-    };
     const auto value = [&](const char* name) {
         Variant v;
-        ResumeNext([&] { v = field(QString::fromLatin1(name)); });
+        ResumeNext([&] { v = titles.Field(QString::fromLatin1(name)); });
         return v;
     };
     std::vector<Disc> discs;
-    for (int32_t row = 0; row < count; ++row) {
+    for (int32_t row = 0; row < titles.Count(); ++row) {
         ResumeNext([&] {
-            const Variant titleId = field(QStringLiteral("TitleID"));
-            if (CLng(field(QStringLiteral("title.idplatform"))) != AudioPlatformId || !HasExportValue(titleId))
+            const Variant titleId = titles.Field(QStringLiteral("TitleID"));
+            if (CLng(titles.Field(QStringLiteral("title.idplatform"))) != AudioPlatformId || !HasExportValue(titleId))
                 return;
             Disc d;
             d.section = Hex(uint32_t(CLng(titleId)));
             d.artist = value("nmvendor");
             d.title = value("nmcd");
             d.numTracks = value("NumTracks");
-            ResumeNext([&] { d.idcd = CLng(field(QStringLiteral("idcd"))); });
+            ResumeNext([&] { d.idcd = CLng(titles.Field(QStringLiteral("idcd"))); });
             discs.push_back(std::move(d));
         });
-        ResumeNext([&] { titles.MoveNext(); });
+        ResumeNext([&] { titles.Rows().MoveNext(); });
     }
     return discs;
 }
 
 } // namespace
 
-CdPlayerIniExportResult ExportCdPlayerIni(dao::Database& catalogue, dao::Recordset& titles, int32_t count,
-                                          const QString& file)
+CdPlayerIniExportResult ExportCdPlayerIni(ExportTitles& titles, const QString& file)
 {
     CdPlayerIniExportResult result;
-    const std::vector<Disc> discs = DiscsOf(titles, count);
-
     ExportTracks tracks;
-    std::vector<int32_t> ids;
-    for (const Disc& d : discs)
-        if (d.idcd)
-            ids.push_back(*d.idcd);
-    const bool tracksRead = ResumeNext([&] { tracks.Load(catalogue, std::move(ids)); }) == 0;
-    if (!tracksRead)
+    const bool tracksRead = ResumeNext([&] { tracks = titles.LoadTracks(false); }) == 0;
+    if (!tracksRead) {
         tracks = ExportTracks();
+        ResumeNext([&] { titles.Rows().MoveFirst(); });
+    }
+    const std::vector<Disc> discs = DiscsOf(titles);
 
     // A file that is there but cannot be read is not replaced.
     bool readable = false;

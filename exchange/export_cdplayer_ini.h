@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/dao/dao.h"
+#include "exchange/export_titles.h"
 
 #include <QString>
 
@@ -11,15 +11,13 @@
 // with the artist, the title and the track names. A disc whose section is
 // already in the file is left as it is.
 
-struct CdPlayerIniExportResult {
-    int32_t tried = 0;           // audio titles with a disc id
-    int32_t skipped = 0;         // of those, the ones whose section was there
-    int32_t failed = 0;          // of the others, the ones not written completely
-    int32_t replacedTitles = 0;  // titles written with "?" for characters the file cannot hold
+struct CdPlayerIniExportResult : ExportOutcome {
+    int32_t tried = 0;     // audio titles with a disc id
+    int32_t skipped = 0;   // of those, the ones whose section was there
+    int32_t failed = 0;    // of the others, the ones not written completely
 };
 
-// Reads count rows of titles from its current row on (with their tracks
-// from the catalogue) and replaces the file once with the whole new text,
-// so that the file is always either as it was or complete. Shows nothing.
-CdPlayerIniExportResult ExportCdPlayerIni(dao::Database& catalogue, dao::Recordset& titles, int32_t count,
-                                          const QString& file);
+// Writes the titles (with their tracks) into the file, replacing it once
+// with the whole new text, so that the file is always either as it was or
+// complete. Shows nothing.
+CdPlayerIniExportResult ExportCdPlayerIni(ExportTitles& titles, const QString& file);

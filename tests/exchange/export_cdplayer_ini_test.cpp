@@ -105,8 +105,8 @@ TEST_F(ExportWritersTest, CdPlayerIniSaysOnceHowManyTitlesLostCharacters)
     ASSERT_EQ(boxes.count(), 2);
     EXPECT_EQ(boxes.boxes()[0].prompt, "Tried to export 3 title(s) to Windows Default CD-player\r\n"
                                        "Of those 0 were skipped because of duplicates.");
-    EXPECT_EQ(boxes.last().prompt, "2 title(s) held characters that Windows Default CD-player cannot hold; they were "
-                                   "written with \"?\" in their place.");
+    EXPECT_EQ(boxes.last().prompt, "2 title(s) held characters that the exported file cannot hold; those characters "
+                                   "were written as \"?\".");
     EXPECT_EQ(boxes.last().icon, vbExclamation);
     EXPECT_EQ(ReadIniString(ini, "FFFFFFFE", "title"), "??? / ??????");
     EXPECT_EQ(ReadIniString(ini, "FF", "0"), "?????");
@@ -129,7 +129,8 @@ TEST_F(ExportWritersTest, TheCdPlayerIniExportGivesBackItsCountsWithoutAWindow)
         titles->MoveLast();
         const int32_t count = titles->RecordCount();
         titles->MoveFirst();
-        return ExportCdPlayerIni(*gDatabase, *titles, count, ini);
+        ExportTitles set(*gDatabase, *titles, count);
+        return ExportCdPlayerIni(set, ini);
     };
 
     const CdPlayerIniExportResult first = exportAll();
