@@ -1,6 +1,7 @@
 #include "exchange/import_window.h"
 
 #include "core/shared_state.h"
+#include "exchange/disc_titles.h"
 #include "exchange/import_numbers.h"
 #include "platform/runtime/dialogs.h"
 #include "platform/sys/files.h"
@@ -87,10 +88,10 @@ void frmImport::ImportFromCdPlayerIni()
         };
 
         try {
-            idVendor = importing::AudioVendorId(ReadIniString(file, section, QStringLiteral("artist")));
+            idVendor = importing::AudioVendorId(*gDatabase, ReadIniString(file, section, QStringLiteral("artist")));
             count = importing::StrictInteger(ReadIniString(file, section, QStringLiteral("numtracks")), 0, 255);
             discId = DiscIdOf(section);
-            importing::AsOne([&] { writeTracks(importing::AddDiscTitle(discTitle())); });
+            importing::AsOne(*gDatabase, [&] { writeTracks(importing::AddDiscTitle(*gDatabase, discTitle())); });
             continue;
         } catch (const std::exception&) {
         }
@@ -100,7 +101,7 @@ void frmImport::ImportFromCdPlayerIni()
         bool overwritten = false;
         if (m_bOverwrite && idVendor && count && discId) {
             overwritten = ResumeNext([&] {
-                importing::AsOne([&] { writeTracks(importing::OverwriteDiscTitle(discTitle())); });
+                importing::AsOne(*gDatabase, [&] { writeTracks(importing::OverwriteDiscTitle(*gDatabase, discTitle())); });
             }) == 0;
         }
         if (overwritten)

@@ -1,16 +1,14 @@
-#include "exchange/import_window.h"
+#include "exchange/import_deluxe.h"
 
 #include "core/shared_state.h"
-#include "platform/runtime/dialogs.h"
+#include "exchange/disc_titles.h"
 
 #include <cstdint>
 #include <vector>
 
-namespace {
+namespace importing {
 
-const QString kLoadProblem = QStringLiteral(
-    "There was a problem loading de database of the Deluxe CD-Player.\r\rNew titles cannot be added, please verify "
-    "that the Deluxe-database is not missing or corrupted.");
+namespace {
 
 // One disc of the player with its track rows, in the order read.
 struct PlayerDisc {
@@ -22,21 +20,23 @@ struct PlayerDisc {
 
 } // namespace
 
-void frmImport::ImportFromDeluxeCdPlayer()
+DeluxeImportOutcome ImportDeluxeDatabase(const QString& playerDatabase, dao::Database& catalogue,
+                                         const DeluxeImportOptions& options)
 {
+    DeluxeImportOutcome outcome;
     dao::DatabasePtr player;
     dao::RecordsetPtr rows;
     try {
-        player = dao::DBEngine().OpenDatabase(m_sDeluxeDb);
+        player = dao::DBEngine().OpenDatabase(playerDatabase);
         rows = player->OpenRecordset(
             QStringLiteral("select * from Titles, Tracks where Titles.TitleID = Tracks.TitleID order by Artist, "
                            "Titles.TitleID, TrackID"),
             dao::dbOpenDynaset);
     } catch (const std::exception&) {
-        MsgBox(kLoadProblem, vbExclamation);
         if (player)
             ResumeNext([&] { player->Close(); });
-        return;
+        outcome.opened = false;
+        return outcome;
     }
 
     // The discs, each of the rows that follow one another with its id.
@@ -66,22 +66,18 @@ void frmImport::ImportFromDeluxeCdPlayer()
     ResumeNext([&] { rows->Close(); });
     ResumeNext([&] { player->Close(); });
 
-    const int32_t idType = cmbDefType.ListIndex() >= 0 ? cmbDefType.ItemData(cmbDefType.ListIndex()) : 0;
-    const int32_t idSpecific =
-        cmbDefSpecific.ListIndex() >= 0 ? cmbDefSpecific.ItemData(cmbDefSpecific.ListIndex()) : 0;
-    const QString caption = Check1(1).Caption();
-
     bool haveArtist = false;
     QString previousArtist;
     int32_t idVendor = 0;
 
     for (const PlayerDisc& disc : discs) {
-        ++m_lDeluxeTried;
+        ++outcome.tried;
+        int32_t discCut = 0;
         // The disc's title row and tracks go in as one: on failure nothing of them stays.
         const int32_t trackCount = int32_t(disc.tracks.size());
         const auto appendTracks = [&](int32_t idcd) {
-            dao::RecordsetPtr tracks = gDatabase->OpenRecordset(QStringLiteral("select * from Tracks where idcd = 0"),
-                                                                dao::dbOpenDynaset);
+            dao::RecordsetPtr tracks =
+                catalogue.OpenRecordset(QStringLiteral("select * from Tracks where idcd = 0"), dao::dbOpenDynaset);
             for (const auto& [trackId, trackName] : disc.tracks) {
                 tracks->AddNew();
                 try {
@@ -95,41 +91,54 @@ void frmImport::ImportFromDeluxeCdPlayer()
                 }
             }
         };
-        importing::DiscTitle discTitle;
+        DiscTitle discTitle;
+        const int32_t titleCut = 0;
         discTitle.name = disc.title;
-        discTitle.type = idType;
-        discTitle.specific = idSpecific;
+        discTitle.type = options.type;
+        discTitle.specific = options.specific;
         discTitle.titleId = Variant(disc.id);
         discTitle.tracks = trackCount;
 
+        const auto written = [&] { outcome.cut += titleCut + discCut; };
         bool vendorKnown = false;
+        RtError error(0, QString());
         try {
             if (!haveArtist || disc.artist != previousArtist) {
-                idVendor = importing::AudioVendorId(disc.artist);
+                idVendor = AudioVendorId(catalogue, disc.artist);
                 previousArtist = disc.artist;
                 haveArtist = true;
             }
             vendorKnown = true;
             discTitle.vendor = idVendor;
-            importing::AsOne([&] { appendTracks(importing::AddDiscTitle(discTitle)); });
+            AsOne(catalogue, [&] { appendTracks(AddDiscTitle(catalogue, discTitle)); });
+            written();
             continue;
+        } catch (const RtError& e) {
+            error = e;
         } catch (const std::exception&) {
         }
+        discCut = 0;
 
         // Overwrite the title that holds this disc id, once.
-        bool overwritten = false;
-        if (m_bOverwrite && vendorKnown) {
-            overwritten = ResumeNext([&] {
-                importing::AsOne([&] { appendTracks(importing::OverwriteDiscTitle(discTitle)); });
-            }) == 0;
+        if (options.overwrite && vendorKnown) {
+            try {
+                AsOne(catalogue, [&] { appendTracks(OverwriteDiscTitle(catalogue, discTitle)); });
+                written();
+                continue;
+            } catch (const RtError& e) {
+                error = e;
+            } catch (const std::exception&) {
+            }
         }
-        if (overwritten)
-            continue;
-        if (m_bWarn)
-            MsgBox(QStringLiteral("The cd with title '") + disc.title.toString() +
-                       QStringLiteral("' cannot be added and will be skipped.\r\rMost likely reason is "
-                                      "that it allready existed in Corvale's Database."),
-                   vbExclamation, QStringLiteral("Importing from ") + caption);
-        ++m_lDeluxeFailed;
+        ImportFailure failure;
+        failure.error = error;
+        failure.title = disc.title.toString();
+        ++outcome.failed;
+        outcome.failures.push_back(failure);
+        if (options.discFailed)
+            options.discFailed(failure);
     }
+    return outcome;
 }
+
+} // namespace importing

@@ -19,12 +19,14 @@ protected:
         SetRegValue(kDeluxeKey, "DefaultDir", sources.path());
         SetRegValue(kDeluxeKey, "DBQ", "deluxecd.db");
     }
-    // The player's database with the given statements run on it.
-    void makePlayer(const QStringList& statements)
+    // The player's database with the given statements run on it; its texts
+    // are of the given column type.
+    void makePlayer(const QStringList& statements, const QString& text = "TEXT(100)")
     {
         dao::DatabasePtr db = dao::DBEngine().CreateDatabase(sources.file("deluxecd.db"));
-        db->Execute("CREATE TABLE Titles (TitleID INTEGER, Artist TEXT(100), Title TEXT(100), NumTracks SMALLINT)");
-        db->Execute("CREATE TABLE Tracks (TitleID INTEGER, TrackID SMALLINT, TrackName TEXT(100))");
+        db->Execute("CREATE TABLE Titles (TitleID INTEGER, Artist " + text + ", Title " + text +
+                    ", NumTracks SMALLINT)");
+        db->Execute("CREATE TABLE Tracks (TitleID INTEGER, TrackID SMALLINT, TrackName " + text + ")");
         for (const QString& s : statements)
             db->Execute(s);
         db->Close();
