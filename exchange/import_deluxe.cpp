@@ -2,6 +2,7 @@
 
 #include "core/shared_state.h"
 #include "exchange/disc_titles.h"
+#include "platform/runtime/strings.h"
 
 #include <cstdint>
 #include <vector>
@@ -17,6 +18,14 @@ struct PlayerDisc {
     QString artist;   // an absent artist is the empty name
     std::vector<std::pair<Variant, Variant>> tracks;   // TrackID, TrackName
 };
+
+// A text value cut to its column; other values (Null) as they are.
+Variant CutText(const Variant& value, int size, int32_t& cut)
+{
+    if (value.isNull() || value.isEmpty())
+        return value;
+    return Variant(CutToColumn(value.toString(), size, cut));
+}
 
 } // namespace
 
@@ -69,6 +78,7 @@ DeluxeImportOutcome ImportDeluxeDatabase(const QString& playerDatabase, dao::Dat
     bool haveArtist = false;
     QString previousArtist;
     int32_t idVendor = 0;
+    bool artistCut = false;   // the current artist's name was cut
 
     for (const PlayerDisc& disc : discs) {
         ++outcome.tried;
@@ -78,33 +88,40 @@ DeluxeImportOutcome ImportDeluxeDatabase(const QString& playerDatabase, dao::Dat
         const auto appendTracks = [&](int32_t idcd) {
             dao::RecordsetPtr tracks =
                 catalogue.OpenRecordset(QStringLiteral("select * from Tracks where idcd = 0"), dao::dbOpenDynaset);
+            int32_t tracksCut = 0;
             for (const auto& [trackId, trackName] : disc.tracks) {
                 tracks->AddNew();
                 try {
                     tracks->Fields(QStringLiteral("idcd")) = Variant(idcd);
                     tracks->Fields(QStringLiteral("TrackID")) = trackId;
-                    tracks->Fields(QStringLiteral("TrackName")) = trackName;
+                    tracks->Fields(QStringLiteral("TrackName")) = CutText(trackName, gMaxLenTrackName, tracksCut);
                     tracks->Update();
                 } catch (...) {
                     ResumeNext([&] { tracks->CancelUpdate(); });
                     throw;
                 }
             }
+            discCut += tracksCut;
         };
+        // Stored trimmed, as every writer of a title stores it.
         DiscTitle discTitle;
-        const int32_t titleCut = 0;
-        discTitle.name = disc.title;
+        int32_t titleCut = 0;
+        discTitle.name = disc.title.isNull() || disc.title.isEmpty()
+                             ? disc.title
+                             : CutText(Variant(Trim(disc.title.toString())), gMaxLenTitle, titleCut);
         discTitle.type = options.type;
         discTitle.specific = options.specific;
         discTitle.titleId = Variant(disc.id);
         discTitle.tracks = trackCount;
 
-        const auto written = [&] { outcome.cut += titleCut + discCut; };
+        const auto written = [&] { outcome.cut += titleCut + discCut + (artistCut ? 1 : 0); };
         bool vendorKnown = false;
         RtError error(0, QString());
         try {
             if (!haveArtist || disc.artist != previousArtist) {
-                idVendor = AudioVendorId(catalogue, disc.artist);
+                int32_t cut = 0;
+                idVendor = AudioVendorId(catalogue, CutToColumn(disc.artist, gMaxLenVendor, cut));
+                artistCut = cut > 0;
                 previousArtist = disc.artist;
                 haveArtist = true;
             }

@@ -141,9 +141,10 @@ struct TabLineImporter::State {
     // Each name is looked up once per file: the ids found or added are kept
     // for the lines that follow. An empty name is never kept, so that every
     // line without it asks again.
-    int32_t lookUp(LookupKind kind, int32_t parent, const QString& name)
+    int32_t lookUp(LookupKind kind, int32_t parent, const QString& name, int32_t& lineCut)
     {
-        const QString trimmed = Trim(name);
+        // Cut as the maintenance routine would refuse it, then stored trimmed.
+        const QString trimmed = Trim(CutToColumn(Trim(name), NameColumnSize(kind), lineCut));
         const LookupKey key{kind, parent, trimmed};
         if (!trimmed.isEmpty())
             if (const auto it = lookupIds.constFind(key); it != lookupIds.constEnd())
@@ -189,12 +190,12 @@ bool TabLineImporter::add(const QStringList& columns, ImportFailure& failure)
     try {
         TabTitle t = ReadColumns(columns);
 
-        const int32_t lineCut = 0;
-        const int32_t idPlatform = s.lookUp(LookupKind::Platform, 0, t.platform);
-        const int32_t idType = s.lookUp(LookupKind::Type, idPlatform, t.type);
-        const int32_t idSpecific = s.lookUp(LookupKind::Specific, idType, t.specific);
-        const int32_t idVendor = s.lookUp(LookupKind::Vendor, idPlatform, t.vendor);
-        const int32_t idMediatype = s.lookUp(LookupKind::Mediatype, DefaultDeviceTypeId, t.mediatype);
+        int32_t lineCut = 0;
+        const int32_t idPlatform = s.lookUp(LookupKind::Platform, 0, t.platform, lineCut);
+        const int32_t idType = s.lookUp(LookupKind::Type, idPlatform, t.type, lineCut);
+        const int32_t idSpecific = s.lookUp(LookupKind::Specific, idType, t.specific, lineCut);
+        const int32_t idVendor = s.lookUp(LookupKind::Vendor, idPlatform, t.vendor, lineCut);
+        const int32_t idMediatype = s.lookUp(LookupKind::Mediatype, DefaultDeviceTypeId, t.mediatype, lineCut);
         // A title without one of its entries would be in no folder, no search and no export.
         if (idPlatform == 0 || idType == 0 || idSpecific == 0 || idVendor == 0 || idMediatype == 0)
             throw RtError(dao::err::RelatedRecordRequired, dao::ErrorText(dao::err::RelatedRecordRequired));
@@ -206,7 +207,7 @@ bool TabLineImporter::add(const QStringList& columns, ImportFailure& failure)
         const auto field = [&](const char* name) -> dao::Field& { return s.titleFields.get(name); };
         s.titles->AddNew();
         const int32_t idcd = field("idcd").Value().toLong();
-        field("nmcd") = Variant(t.title);
+        field("nmcd") = Variant(CutToColumn(t.title, field("nmcd").Size(), lineCut));
         field("nrcds") = Variant(t.nrcds);
         field("idvendor") = Variant(idVendor);
         field("idplatform") = Variant(idPlatform);
@@ -222,7 +223,7 @@ bool TabLineImporter::add(const QStringList& columns, ImportFailure& failure)
         field("NumTracks") = Variant(t.numTracks);
         field("rating") = Variant(t.rating);
         field("price") = Variant(0.0f);
-        field("label") = Variant(t.label);
+        field("label") = Variant(CutToColumn(t.label, field("label").Size(), lineCut));
         field("listing") = Variant(t.listing);
         field("memo") = Variant(t.memo);
         const Variant today = TodayValue();
@@ -240,11 +241,12 @@ bool TabLineImporter::add(const QStringList& columns, ImportFailure& failure)
                 s.trackFields = std::make_unique<FieldsByName>(s.tracks);
             }
             FieldsByName& tf = *s.trackFields;
+            const int nameSize = tf.get("TrackName").Size();
             for (int n = 0; n < t.numTracks; ++n) {
                 s.tracks->AddNew();
                 tf.get("idcd") = Variant(idcd);
                 tf.get("TrackID") = Variant(int16_t(n));
-                tf.get("TrackName") = Variant(t.trackNames[n]);
+                tf.get("TrackName") = Variant(CutToColumn(t.trackNames[n], nameSize, lineCut));
                 s.tracks->Update();
             }
         }
@@ -278,7 +280,7 @@ TabImportOutcome ImportTabFile(const QString& path, dao::Database& catalogue, co
     QStringList lines;
     try {
         importer = std::make_unique<TabLineImporter>(catalogue);
-        lines = ReadTextLines(path);
+        lines = ReadMarkedTextLines(path);
     } catch (const std::exception& ex) {
         outcome.stopped = AsRtError(ex);
         return outcome;

@@ -102,6 +102,7 @@ QString Line(const QString& platform, const QString& vendor, const QString& titl
 
 TEST_F(ImportUnitTest, TabFilesGiveTheirRowsAndCounts)
 {
+    const QString smile = QString::fromUtf8("\U0001F600");
     const struct {
         const char* name;
         QByteArray bytes;
@@ -111,6 +112,14 @@ TEST_F(ImportUnitTest, TabFilesGiveTheirRowsAndCounts)
     } cases[] = {
         {"code page", EncodeAnsi(Line("Audio", "Queen", QString::fromUtf8("Caf\u00e9"), {"One"})), 1, 0, 0,
          {QString::fromUtf8("Audio|Queen|Caf\u00e9|One")}, {}},
+        {"marked utf-8",
+         kUtf8Mark + Line("Audio", QString::fromUtf8("Bj\u00f6rk"), QString::fromUtf8("\u5341\u4e00\u6708")).toUtf8(), 1,
+         0, 0, {QString::fromUtf8("Audio|Bj\u00f6rk|\u5341\u4e00\u6708")}, {}},
+        {"cut at a character's end",
+         kUtf8Mark + (Line("Audio", "Long Vendor Name", QString(11, 'x') + smile, {"Six ch", "Seven c"}) +
+                      Line("Audio", "Long Vendor Name", "Again"))
+                         .toUtf8(),
+         2, 0, 4, {"Audio|Long Ven|" + QString(11, 'x') + "|Six ch|Seven ", "Audio|Long Ven|Again"}, {}},
         {"blank lines are not tried", EncodeAnsi("   \r\n\r\n" + Line("Audio", "Queen", "B")), 1, 0, 0,
          {"Audio|Queen|B"}, {}},
         {"short and bad lines fail alone",
@@ -159,10 +168,15 @@ TEST_F(ImportUnitTest, DeluxeDatabasesGiveTheirRowsAndCounts)
         QStringList rows;
     } cases[] = {
         {"two discs of one artist",
-         {"INSERT INTO Titles VALUES (500, 'Nena', '99 Luft', 2)", "INSERT INTO Titles VALUES (501, 'Nena', 'Fox', 1)",
+         {"INSERT INTO Titles VALUES (500, 'Nena', '  99 Luft  ', 2)", "INSERT INTO Titles VALUES (501, 'Nena', 'Fox', 1)",
           "INSERT INTO Tracks VALUES (500, 3, 'Three')", "INSERT INTO Tracks VALUES (500, 4, 'Four')",
           "INSERT INTO Tracks VALUES (501, 0, 'Only')"},
          false, 2, 0, 0, {"Audio|Nena|99 Luft|Three|Four", "Audio|Nena|Fox|Only"}},
+        {"long values cut, each disc's own",
+         {"INSERT INTO Titles VALUES (510, 'Artist Too Long', 'A Title Much Too Long', 1)",
+          "INSERT INTO Titles VALUES (511, 'Artist Too Long', 'Fits', 1)",
+          "INSERT INTO Tracks VALUES (510, 0, 'Track name')", "INSERT INTO Tracks VALUES (511, 0, 'Fits')"},
+         false, 2, 0, 4, {"Audio|Artist T|A Title Much|Track ", "Audio|Artist T|Fits|Fits"}},
         {"a disc the catalogue holds fails", {"INSERT INTO Titles VALUES (1, 'Queen', 'Again', 1)",
                                              "INSERT INTO Tracks VALUES (1, 0, 'Again')"},
          false, 1, 1, 0, {}},
