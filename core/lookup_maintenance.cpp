@@ -70,7 +70,7 @@ void SetFlags(bool tree, bool list)
 }
 
 // Add (with the parent id) or rename (with the entry's own id).
-QString WriteName(const LookupTable& t, LookupAction action, int32_t id, const QString& name)
+LookupResult WriteName(const LookupTable& t, LookupAction action, int32_t id, const QString& name)
 {
     const int limit = *t.limit;
     QString newName;
@@ -105,7 +105,10 @@ QString WriteName(const LookupTable& t, LookupAction action, int32_t id, const Q
         rs->Edit();
     }
     rs->Fields(t.nameColumn) = Variant(newName);
-    const QString result = QString::number(CLng(rs->Fields(t.idColumn).Value())) % QLatin1Char('~') % newName;
+    LookupResult result;
+    result.done = LookupResult::Done::Written;
+    result.id = CLng(rs->Fields(t.idColumn).Value());
+    result.name = newName;
     rs->Update();
     rs->Close();
 
@@ -153,7 +156,7 @@ QStringList TitleDeleteStatements(const QList<int32_t>& titles)
     return statements;
 }
 
-QString DeleteEntry(const LookupTable& t, int32_t id, const QString& name)
+LookupResult DeleteEntry(const LookupTable& t, int32_t id, const QString& name)
 {
     if (t.isPlatform) {
         if (id <= BuiltInPlatformCount) {
@@ -193,10 +196,12 @@ QString DeleteEntry(const LookupTable& t, int32_t id, const QString& name)
 
     RunInOneTransaction(TitleDeleteStatements(titles) << DeleteStatement(t, id));
     SetFlags(t.treeOnDelete, t.listOnDelete);
-    return QStringLiteral("0~");
+    LookupResult result;
+    result.done = LookupResult::Done::Deleted;
+    return result;
 }
 
-QString Maintain(const LookupTable& t, LookupAction action, int32_t id, const QString& name)
+LookupResult Maintain(const LookupTable& t, LookupAction action, int32_t id, const QString& name)
 {
     try {
         switch (action) {
@@ -258,46 +263,27 @@ const LookupTable& MediatypeTable()
 
 } // namespace
 
-QString MaintainPlatform(LookupAction bAction, int32_t lId, const QString& sName)
+LookupResult MaintainPlatform(LookupAction bAction, int32_t lId, const QString& sName)
 {
     return Maintain(PlatformTable(), bAction, lId, sName);
 }
 
-QString MaintainType(LookupAction bAction, int32_t lId, const QString& sName)
+LookupResult MaintainType(LookupAction bAction, int32_t lId, const QString& sName)
 {
     return Maintain(TypeTable(), bAction, lId, sName);
 }
 
-QString MaintainSpecific(LookupAction bAction, int32_t lId, const QString& sName)
+LookupResult MaintainSpecific(LookupAction bAction, int32_t lId, const QString& sName)
 {
     return Maintain(SpecificTable(), bAction, lId, sName);
 }
 
-QString MaintainVendor(LookupAction bAction, int32_t lId, const QString& sName)
+LookupResult MaintainVendor(LookupAction bAction, int32_t lId, const QString& sName)
 {
     return Maintain(VendorTable(), bAction, lId, sName);
 }
 
-QString MaintainMediatype(LookupAction bAction, int32_t lId, const QString& sName)
+LookupResult MaintainMediatype(LookupAction bAction, int32_t lId, const QString& sName)
 {
     return Maintain(MediatypeTable(), bAction, lId, sName);
-}
-
-int32_t LookupResultId(const QString& sResult)
-{
-    try {
-        const int separator = InStr(sResult, QStringLiteral("~"));
-        if (separator == 0)
-            Raise(rterr::InvalidProcedureCall);
-        return CLng(Variant(Left(sResult, separator - 1)));
-    } catch (const RtError& e) {
-        MsgBox(e.description(), vbCritical, AppTitle());
-    }
-    return 0;
-}
-
-QString LookupResultName(const QString& sResult)
-{
-    const int separator = InStr(sResult, QStringLiteral("~"));
-    return separator == 0 ? QString() : Mid(sResult, separator + 1);
 }

@@ -11,7 +11,7 @@ namespace {
 struct KindTable {
     const char* find;   // the name is the last mark
     const char* idColumn;
-    QString (*maintain)(LookupAction, int32_t, const QString&);
+    LookupResult (*maintain)(LookupAction, int32_t, const QString&);
 };
 
 const KindTable& TableOf(LookupKind kind)
@@ -44,8 +44,7 @@ int32_t FindOrAdd(dao::Database& catalogue, LookupKind kind, int32_t parent, con
     }
     if (!create)
         return 0;
-    const QString result = t.maintain(LookupAdd, kind == LookupKind::Platform ? 0 : parent, trimmed);
-    return result.isEmpty() ? 0 : LookupResultId(result);
+    return t.maintain(LookupAdd, kind == LookupKind::Platform ? 0 : parent, trimmed).id;
 }
 
 int NameColumnSize(LookupKind kind)
