@@ -8,9 +8,12 @@
 #include "platform/runtime/strings.h"
 #include "platform/runtime/variant.h"
 
+#include <QHash>
 #include <QList>
 #include <QStringBuilder>
 #include <QStringList>
+
+#include <memory>
 
 namespace {
 
@@ -69,6 +72,25 @@ void SetFlags(bool tree, bool list)
         gListChanged = true;
 }
 
+// The set an add appends to, one per table, kept while the same catalogue
+// is open: an import adds thousands of entries one after another.
+dao::Recordset& AppendSet(const LookupTable& t)
+{
+    struct Kept {
+        std::weak_ptr<dao::Database> catalogue;
+        dao::RecordsetPtr set;
+    };
+    static QHash<QString, Kept> kept;
+    Catalogue();
+    Kept& k = kept[t.table];
+    if (!k.set || k.catalogue.lock() != gDatabase || !k.set->IsOpen()) {
+        k.set.reset();
+        k.set = gDatabase->OpenRecordset(EntryStatement(t, 0), dao::dbOpenDynaset);
+        k.catalogue = gDatabase;
+    }
+    return *k.set;
+}
+
 // Add (with the parent id) or rename (with the entry's own id).
 LookupResult WriteName(const LookupTable& t, LookupAction action, int32_t id, const QString& name)
 {
@@ -96,21 +118,31 @@ LookupResult WriteName(const LookupTable& t, LookupAction action, int32_t id, co
     if (newName.isEmpty() || newName == oldName)
         return {};
 
-    dao::RecordsetPtr rs = Catalogue().OpenRecordset(EntryStatement(t, id), dao::dbOpenDynaset);
-    if (action == LookupAdd) {
-        rs->AddNew();
-        if (!t.parentColumn.isEmpty())
-            rs->Fields(t.parentColumn) = Variant(id);
-    } else {
-        rs->Edit();
-    }
-    rs->Fields(t.nameColumn) = Variant(newName);
     LookupResult result;
     result.done = LookupResult::Done::Written;
-    result.id = CLng(rs->Fields(t.idColumn).Value());
     result.name = newName;
-    rs->Update();
-    rs->Close();
+    if (action == LookupAdd) {
+        dao::Recordset& rs = AppendSet(t);
+        rs.AddNew();
+        try {
+            if (!t.parentColumn.isEmpty())
+                rs.Fields(t.parentColumn) = Variant(id);
+            rs.Fields(t.nameColumn) = Variant(newName);
+            // The new row's own id, known as soon as the row is started.
+            result.id = CLng(rs.Fields(t.idColumn).Value());
+            rs.Update();
+        } catch (...) {
+            ResumeNext([&] { rs.CancelUpdate(); });
+            throw;
+        }
+    } else {
+        dao::RecordsetPtr rs = Catalogue().OpenRecordset(EntryStatement(t, id), dao::dbOpenDynaset);
+        rs->Edit();
+        rs->Fields(t.nameColumn) = Variant(newName);
+        result.id = CLng(rs->Fields(t.idColumn).Value());
+        rs->Update();
+        rs->Close();
+    }
 
     SetFlags(t.treeOnWrite, t.listOnWrite);
     return result;
