@@ -445,6 +445,7 @@ void frmImport::ImportFromTabFile()
 void RegisterImportWindow()
 {
     Exchange().showImport = [] { Forms::Get<frmImport>().Show(vbModal); };
+    Exchange().unloadImport = [] { Forms::Unload<frmImport>(); };
 }
 
 namespace {
