@@ -45,18 +45,6 @@ Variant TodayValue()
     return Variant::fromDate(day);
 }
 
-void AsOne(dao::Database& catalogue, const std::function<void()>& change)
-{
-    catalogue.BeginTrans();
-    try {
-        change();
-        catalogue.CommitTrans();
-    } catch (...) {
-        ResumeNext([&] { catalogue.Rollback(); });
-        throw;
-    }
-}
-
 namespace {
 
 void setDiscFields(dao::Recordset& rs, const DiscTitle& disc)

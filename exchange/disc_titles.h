@@ -6,7 +6,6 @@
 #include <QString>
 
 #include <cstdint>
-#include <functional>
 
 // The rows the CD-player imports write into the catalogue for a disc: its
 // artist as a vendor of the audio platform and its title row.
@@ -18,9 +17,6 @@ namespace importing {
 int32_t AudioVendorId(dao::Database& catalogue, const QString& name);
 // Today as the date value the title rows keep in created and modified.
 Variant TodayValue();
-
-// Runs a change made of several statements as one: on failure nothing of it stays.
-void AsOne(dao::Database& catalogue, const std::function<void()>& change);
 
 // What a CD player's disc gives its title row on the audio platform.
 struct DiscTitle {

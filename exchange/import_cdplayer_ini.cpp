@@ -3,6 +3,7 @@
 #include "core/shared_state.h"
 #include "exchange/disc_titles.h"
 #include "exchange/import_numbers.h"
+#include "platform/dao/transaction.h"
 #include "platform/runtime/dialogs.h"
 #include "platform/sys/files.h"
 #include "platform/sys/ini.h"
@@ -91,7 +92,9 @@ void frmImport::ImportFromCdPlayerIni()
             idVendor = importing::AudioVendorId(*gDatabase, ReadIniString(file, section, QStringLiteral("artist")));
             count = importing::StrictInteger(ReadIniString(file, section, QStringLiteral("numtracks")), 0, 255);
             discId = DiscIdOf(section);
-            importing::AsOne(*gDatabase, [&] { writeTracks(importing::AddDiscTitle(*gDatabase, discTitle())); });
+            dao::Transaction change(*gDatabase);
+            writeTracks(importing::AddDiscTitle(*gDatabase, discTitle()));
+            change.Commit();
             continue;
         } catch (const std::exception&) {
         }
@@ -101,7 +104,9 @@ void frmImport::ImportFromCdPlayerIni()
         bool overwritten = false;
         if (m_bOverwrite && idVendor && count && discId) {
             overwritten = ResumeNext([&] {
-                importing::AsOne(*gDatabase, [&] { writeTracks(importing::OverwriteDiscTitle(*gDatabase, discTitle())); });
+                dao::Transaction change(*gDatabase);
+                writeTracks(importing::OverwriteDiscTitle(*gDatabase, discTitle()));
+                change.Commit();
             }) == 0;
         }
         if (overwritten)

@@ -2,6 +2,7 @@
 
 #include "core/shared_state.h"
 #include "exchange/disc_titles.h"
+#include "platform/dao/transaction.h"
 #include "platform/runtime/strings.h"
 
 #include <cstdint>
@@ -127,7 +128,9 @@ DeluxeImportOutcome ImportDeluxeDatabase(const QString& playerDatabase, dao::Dat
             }
             vendorKnown = true;
             discTitle.vendor = idVendor;
-            AsOne(catalogue, [&] { appendTracks(AddDiscTitle(catalogue, discTitle)); });
+            dao::Transaction change(catalogue);
+            appendTracks(AddDiscTitle(catalogue, discTitle));
+            change.Commit();
             written();
             continue;
         } catch (const RtError& e) {
@@ -139,7 +142,9 @@ DeluxeImportOutcome ImportDeluxeDatabase(const QString& playerDatabase, dao::Dat
         // Overwrite the title that holds this disc id, once.
         if (options.overwrite && vendorKnown) {
             try {
-                AsOne(catalogue, [&] { appendTracks(OverwriteDiscTitle(catalogue, discTitle)); });
+                dao::Transaction change(catalogue);
+                appendTracks(OverwriteDiscTitle(catalogue, discTitle));
+                change.Commit();
                 written();
                 continue;
             } catch (const RtError& e) {

@@ -6,6 +6,7 @@
 #include "exchange/name_lookups.h"
 #include "exchange/tab_line.h"
 #include "platform/dao/dao_errors.h"
+#include "platform/dao/transaction.h"
 #include "platform/runtime/strings.h"
 #include "platform/sys/files.h"
 
@@ -186,7 +187,6 @@ void TabLineImporter::close()
 bool TabLineImporter::add(const QStringList& columns, ImportFailure& failure)
 {
     State& s = *state_;
-    bool inLine = false;
     try {
         TabTitle t = ReadColumns(columns);
 
@@ -202,8 +202,7 @@ bool TabLineImporter::add(const QStringList& columns, ImportFailure& failure)
 
         // The title and its tracks go in together or not at all; the
         // lookup entries added above stay.
-        s.catalogue.BeginTrans();
-        inLine = true;
+        dao::Transaction change(s.catalogue);
         const auto field = [&](const char* name) -> dao::Field& { return s.titleFields.get(name); };
         s.titles->AddNew();
         const int32_t idcd = field("idcd").Value().toLong();
@@ -250,15 +249,14 @@ bool TabLineImporter::add(const QStringList& columns, ImportFailure& failure)
                 s.tracks->Update();
             }
         }
-        s.catalogue.CommitTrans();
-        inLine = false;
+        change.Commit();
         s.cut += lineCut;
         return true;
     } catch (const std::exception& ex) {
         failure.error = AsRtError(ex);
         failure.title = columns.size() > tabline::ColTitle ? columns[tabline::ColTitle] : QString();
         failure.counted = true;
-        // Nothing half-written stays: no pending row, no title, no track rows.
+        // Nothing half-written stays: the change is rolled back, and no row is left pending.
         ResumeNext([&] {
             if (s.titles->EditMode() != dao::dbEditNone)
                 s.titles->CancelUpdate();
@@ -267,8 +265,6 @@ bool TabLineImporter::add(const QStringList& columns, ImportFailure& failure)
             if (s.tracks && s.tracks->IsOpen() && s.tracks->EditMode() != dao::dbEditNone)
                 s.tracks->CancelUpdate();
         });
-        if (inLine)
-            ResumeNext([&] { s.catalogue.Rollback(); });
         return false;
     }
 }
@@ -293,18 +289,18 @@ TabImportOutcome ImportTabFile(const QString& path, dao::Database& catalogue, co
     };
     // The lines go in in groups: each line on its own inside the group, the
     // group committed every kCommitMilliseconds and at the end.
-    bool grouped = false;
+    std::optional<dao::Transaction> group;
     QElapsedTimer sinceCommit;
     const auto commitGroup = [&]() -> bool {
-        if (!grouped)
+        if (!group)
             return true;
-        grouped = false;
         try {
-            catalogue.CommitTrans();
+            group->Commit();
+            group.reset();
             return true;
         } catch (const std::exception& ex) {
-            ResumeNext([&] { catalogue.Rollback(); });
             outcome.stopped = AsRtError(ex);
+            group.reset();   // rolls the group back
             return false;
         }
     };
@@ -314,9 +310,8 @@ TabImportOutcome ImportTabFile(const QString& path, dao::Database& catalogue, co
         try {
             if (!IsBlankLine(line)) {
                 columns = tabline::SplitLine(line);
-                if (!grouped) {
-                    catalogue.BeginTrans();
-                    grouped = true;
+                if (!group) {
+                    group.emplace(catalogue);
                     sinceCommit.start();
                 }
                 ++outcome.tried;
@@ -333,7 +328,7 @@ TabImportOutcome ImportTabFile(const QString& path, dao::Database& catalogue, co
             failure.counted = false;
             report(failure);
         }
-        if (grouped && sinceCommit.elapsed() >= kCommitMilliseconds && !commitGroup()) {
+        if (group && sinceCommit.elapsed() >= kCommitMilliseconds && !commitGroup()) {
             stopped = true;
             break;
         }
