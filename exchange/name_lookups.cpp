@@ -35,7 +35,9 @@ int32_t FindOrAdd(dao::Database& catalogue, LookupKind kind, int32_t parent, con
     const QString trimmed = Trim(name);
     const dao::Params params =
         kind == LookupKind::Platform ? dao::Params{Variant(trimmed)} : dao::Params{Variant(parent), Variant(trimmed)};
-    dao::RecordsetPtr found = catalogue.OpenRecordset(QString::fromLatin1(t.find), params, dao::dbOpenDynaset);
+    // A set only read needs none of what editing its rows would.
+    dao::RecordsetPtr found = catalogue.OpenRecordset(QString::fromLatin1(t.find), params,
+                                                      rs ? dao::dbOpenDynaset : dao::dbOpenSnapshot);
     if (rs)
         *rs = found;
     if (!(found->Eof() && found->Bof())) {

@@ -218,4 +218,16 @@ TEST_F(ImportUnitTest, UnreadablePlayerDatabaseIsNotOpened)
     EXPECT_EQ(outcome.tried, 0);
 }
 
+TEST_F(ImportUnitTest, TabNamesFindTheLastOfTheirTwinsWithoutRegardToCase)
+{
+    gDatabase->Execute("INSERT INTO vendor (idvendor, nmvendor, idplatform) VALUES (20, 'Twin', 1)");
+    gDatabase->Execute("INSERT INTO vendor (idvendor, nmvendor, idplatform) VALUES (21, 'twin', 1)");
+    gDatabase->Execute("INSERT INTO vendor (idvendor, nmvendor, idplatform) VALUES (22, 'TWIN', 2)");
+    const importing::TabImportOutcome outcome = importing::ImportTabFile(
+        writeFile("twins.txt", EncodeAnsi(Line("Audio", "tWiN", "Twins"))), *gDatabase, importing::TabImportOptions{});
+    EXPECT_EQ(outcome.failed, 0);
+    EXPECT_EQ(scalar("select idvendor from title where nmcd = 'Twins'").toLong(), 21);
+    EXPECT_EQ(scalar("select count(*) from vendor").toLong(), 4);
+}
+
 } // namespace
