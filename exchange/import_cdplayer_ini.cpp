@@ -1,7 +1,9 @@
 #include "exchange/import_window.h"
 
 #include "core/shared_state.h"
+#include "exchange/disc_titles.h"
 #include "exchange/import_numbers.h"
+#include "platform/dao/transaction.h"
 #include "platform/runtime/dialogs.h"
 #include "platform/sys/files.h"
 #include "platform/sys/ini.h"
@@ -87,10 +89,12 @@ void frmImport::ImportFromCdPlayerIni()
         };
 
         try {
-            idVendor = importing::AudioVendorId(ReadIniString(file, section, QStringLiteral("artist")));
+            idVendor = importing::AudioVendorId(*gDatabase, ReadIniString(file, section, QStringLiteral("artist")));
             count = importing::StrictInteger(ReadIniString(file, section, QStringLiteral("numtracks")), 0, 255);
             discId = DiscIdOf(section);
-            importing::AsOne([&] { writeTracks(importing::AddDiscTitle(discTitle())); });
+            dao::Transaction change(*gDatabase);
+            writeTracks(importing::AddDiscTitle(*gDatabase, discTitle()));
+            change.Commit();
             continue;
         } catch (const std::exception&) {
         }
@@ -100,7 +104,9 @@ void frmImport::ImportFromCdPlayerIni()
         bool overwritten = false;
         if (m_bOverwrite && idVendor && count && discId) {
             overwritten = ResumeNext([&] {
-                importing::AsOne([&] { writeTracks(importing::OverwriteDiscTitle(discTitle())); });
+                dao::Transaction change(*gDatabase);
+                writeTracks(importing::OverwriteDiscTitle(*gDatabase, discTitle()));
+                change.Commit();
             }) == 0;
         }
         if (overwritten)

@@ -313,9 +313,10 @@ void WriteBytes(const QString& path, qint64 offset, const QByteArray& bytes)
         raiseFromErrno(errno, rterr::PathFileAccessError);
 }
 
-QStringList ReadTextLines(const QString& path, bool loneLfEndsLine)
+namespace {
+
+QStringList SplitLines(const QString& text, bool loneLfEndsLine)
 {
-    const QString text = ReadTextFile(path);
     QStringList lines;
     qsizetype start = 0;
     for (qsizetype i = 0; i < text.size(); ++i) {
@@ -329,6 +330,22 @@ QStringList ReadTextLines(const QString& path, bool loneLfEndsLine)
     if (start < text.size())
         lines << text.mid(start);
     return lines;
+}
+
+} // namespace
+
+QStringList ReadTextLines(const QString& path, bool loneLfEndsLine)
+{
+    return SplitLines(ReadTextFile(path), loneLfEndsLine);
+}
+
+QStringList ReadMarkedTextLines(const QString& path)
+{
+    static const QByteArray mark("\xEF\xBB\xBF");
+    const QByteArray bytes = readWholeFile(path);
+    if (bytes.startsWith(mark))
+        return SplitLines(QString::fromUtf8(bytes.constData() + mark.size(), bytes.size() - mark.size()), false);
+    return SplitLines(DecodeAnsi(bytes, settings::CodePage()), false);
 }
 
 QString ReadTextFile(const QString& path)
