@@ -9,9 +9,12 @@
 #include "platform/runtime/strings.h"
 #include "platform/runtime/variant.h"
 
+#include <QHash>
 #include <QList>
 #include <QStringBuilder>
 #include <QStringList>
+
+#include <memory>
 
 namespace {
 
@@ -70,8 +73,27 @@ void SetFlags(bool tree, bool list)
         gListChanged = true;
 }
 
+// The set an add appends to, one per table, kept while the same catalogue
+// is open: an import adds thousands of entries one after another.
+dao::Recordset& AppendSet(const LookupTable& t)
+{
+    struct Kept {
+        std::weak_ptr<dao::Database> catalogue;
+        dao::RecordsetPtr set;
+    };
+    static QHash<QString, Kept> kept;
+    Catalogue();
+    Kept& k = kept[t.table];
+    if (!k.set || k.catalogue.lock() != gDatabase || !k.set->IsOpen()) {
+        k.set.reset();
+        k.set = gDatabase->OpenRecordset(EntryStatement(t, 0), dao::dbOpenDynaset);
+        k.catalogue = gDatabase;
+    }
+    return *k.set;
+}
+
 // Add (with the parent id) or rename (with the entry's own id).
-QString WriteName(const LookupTable& t, LookupAction action, int32_t id, const QString& name)
+LookupResult WriteName(const LookupTable& t, LookupAction action, int32_t id, const QString& name)
 {
     const int limit = *t.limit;
     QString newName;
@@ -97,18 +119,31 @@ QString WriteName(const LookupTable& t, LookupAction action, int32_t id, const Q
     if (newName.isEmpty() || newName == oldName)
         return {};
 
-    dao::RecordsetPtr rs = Catalogue().OpenRecordset(EntryStatement(t, id), dao::dbOpenDynaset);
+    LookupResult result;
+    result.done = LookupResult::Done::Written;
+    result.name = newName;
     if (action == LookupAdd) {
-        rs->AddNew();
-        if (!t.parentColumn.isEmpty())
-            rs->Fields(t.parentColumn) = Variant(id);
+        dao::Recordset& rs = AppendSet(t);
+        rs.AddNew();
+        try {
+            if (!t.parentColumn.isEmpty())
+                rs.Fields(t.parentColumn) = Variant(id);
+            rs.Fields(t.nameColumn) = Variant(newName);
+            // The new row's own id, known as soon as the row is started.
+            result.id = CLng(rs.Fields(t.idColumn).Value());
+            rs.Update();
+        } catch (...) {
+            ResumeNext([&] { rs.CancelUpdate(); });
+            throw;
+        }
     } else {
+        dao::RecordsetPtr rs = Catalogue().OpenRecordset(EntryStatement(t, id), dao::dbOpenDynaset);
         rs->Edit();
+        rs->Fields(t.nameColumn) = Variant(newName);
+        result.id = CLng(rs->Fields(t.idColumn).Value());
+        rs->Update();
+        rs->Close();
     }
-    rs->Fields(t.nameColumn) = Variant(newName);
-    const QString result = QString::number(CLng(rs->Fields(t.idColumn).Value())) % QLatin1Char('~') % newName;
-    rs->Update();
-    rs->Close();
 
     SetFlags(t.treeOnWrite, t.listOnWrite);
     return result;
@@ -149,7 +184,7 @@ QStringList TitleDeleteStatements(const QList<int32_t>& titles)
     return statements;
 }
 
-QString DeleteEntry(const LookupTable& t, int32_t id, const QString& name)
+LookupResult DeleteEntry(const LookupTable& t, int32_t id, const QString& name)
 {
     if (t.isPlatform) {
         if (id <= BuiltInPlatformCount) {
@@ -189,10 +224,12 @@ QString DeleteEntry(const LookupTable& t, int32_t id, const QString& name)
 
     RunInOneTransaction(TitleDeleteStatements(titles) << DeleteStatement(t, id));
     SetFlags(t.treeOnDelete, t.listOnDelete);
-    return QStringLiteral("0~");
+    LookupResult result;
+    result.done = LookupResult::Done::Deleted;
+    return result;
 }
 
-QString Maintain(const LookupTable& t, LookupAction action, int32_t id, const QString& name)
+LookupResult Maintain(const LookupTable& t, LookupAction action, int32_t id, const QString& name)
 {
     try {
         switch (action) {
@@ -254,46 +291,27 @@ const LookupTable& MediatypeTable()
 
 } // namespace
 
-QString MaintainPlatform(LookupAction bAction, int32_t lId, const QString& sName)
+LookupResult MaintainPlatform(LookupAction bAction, int32_t lId, const QString& sName)
 {
     return Maintain(PlatformTable(), bAction, lId, sName);
 }
 
-QString MaintainType(LookupAction bAction, int32_t lId, const QString& sName)
+LookupResult MaintainType(LookupAction bAction, int32_t lId, const QString& sName)
 {
     return Maintain(TypeTable(), bAction, lId, sName);
 }
 
-QString MaintainSpecific(LookupAction bAction, int32_t lId, const QString& sName)
+LookupResult MaintainSpecific(LookupAction bAction, int32_t lId, const QString& sName)
 {
     return Maintain(SpecificTable(), bAction, lId, sName);
 }
 
-QString MaintainVendor(LookupAction bAction, int32_t lId, const QString& sName)
+LookupResult MaintainVendor(LookupAction bAction, int32_t lId, const QString& sName)
 {
     return Maintain(VendorTable(), bAction, lId, sName);
 }
 
-QString MaintainMediatype(LookupAction bAction, int32_t lId, const QString& sName)
+LookupResult MaintainMediatype(LookupAction bAction, int32_t lId, const QString& sName)
 {
     return Maintain(MediatypeTable(), bAction, lId, sName);
-}
-
-int32_t LookupResultId(const QString& sResult)
-{
-    try {
-        const int separator = InStr(sResult, QStringLiteral("~"));
-        if (separator == 0)
-            Raise(rterr::InvalidProcedureCall);
-        return CLng(Variant(Left(sResult, separator - 1)));
-    } catch (const RtError& e) {
-        MsgBox(e.description(), vbCritical, AppTitle());
-    }
-    return 0;
-}
-
-QString LookupResultName(const QString& sResult)
-{
-    const int separator = InStr(sResult, QStringLiteral("~"));
-    return separator == 0 ? QString() : Mid(sResult, separator + 1);
 }

@@ -184,7 +184,7 @@ void frmMain::mnuAddFolder_Click()
     // The lookup routine reports its own errors; anything else is reported here.
     RunHandler([this] {
         const Node* target = FolderTarget();
-        QString result;
+        LookupResult result;
         switch (KindOfFolder(target)) {
         case FolderKind::Root:
             result = MaintainPlatform(LookupAdd, 0, QString());
@@ -204,7 +204,7 @@ void frmMain::mnuAddFolder_Click()
 void frmMain::mnuRenameFolder_Click()
 {
     const Node* target = FolderTarget();
-    QString result;
+    LookupResult result;
     switch (KindOfFolder(target)) {
     case FolderKind::Type:
         result = MaintainType(LookupRename, FolderTypeId(*target), target->Text());
@@ -222,7 +222,7 @@ void frmMain::mnuRenameFolder_Click()
 void frmMain::mnuDeleteFolder_Click()
 {
     const Node* target = FolderTarget();
-    QString result;
+    LookupResult result;
     switch (KindOfFolder(target)) {
     case FolderKind::Type:
         result = MaintainType(LookupDelete, FolderTypeId(*target), target->Text());

@@ -395,7 +395,7 @@ void frmDatabase::listKeyUp(List list, int keyCode, int shift)
 
 void frmDatabase::runButton(List list, Command command)
 {
-    using Routine = QString (*)(LookupAction, int32_t, const QString&);
+    using Routine = LookupResult (*)(LookupAction, int32_t, const QString&);
     Routine routine = &MaintainMediatype;
     switch (list) {
     case List::Platform: routine = &MaintainPlatform; break;
@@ -408,7 +408,7 @@ void frmDatabase::runButton(List list, Command command)
     RunHandler([&] {
         ListControl& entries = control(list);
         const int index = entries.ListIndex();
-        QString result;
+        LookupResult result;
         switch (command) {
         case Command::Add: {
             int32_t parent = 0;
@@ -426,8 +426,8 @@ void frmDatabase::runButton(List list, Command command)
             }
             result = routine(LookupAdd, parent, QString());
             if (!result.isEmpty()) {
-                entries.AddItem(LookupResultName(result));
-                entries.SetItemData(entries.NewIndex(), LookupResultId(result));
+                entries.AddItem(result.name);
+                entries.SetItemData(entries.NewIndex(), result.id);
                 entries.SetListIndex(entries.NewIndex());
             }
             break;
@@ -436,7 +436,7 @@ void frmDatabase::runButton(List list, Command command)
             result = routine(LookupRename, index >= 0 ? entries.ItemData(index) : 0,
                              index >= 0 ? entries.List(index) : QString());
             if (!result.isEmpty() && index >= 0)
-                entries.SetList(index, LookupResultName(result));
+                entries.SetList(index, result.name);
             break;
         case Command::Delete:
             result = routine(LookupDelete, index >= 0 ? entries.ItemData(index) : 0,

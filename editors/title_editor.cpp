@@ -461,7 +461,7 @@ void frmEdit::Combo1_Click(int16_t index)
 void frmEdit::Picker_Click(int16_t listIndex, int16_t buttonIndex)
 {
     m_bIgnoreKeyUp = true;
-    using Routine = QString (*)(LookupAction, int32_t, const QString&);
+    using Routine = LookupResult (*)(LookupAction, int32_t, const QString&);
     // Nothing chosen to act on (or below) ends the command quietly; the
     // routines report their own errors, and anything else is reported here.
     RunHandler([&]() {
@@ -496,12 +496,11 @@ void frmEdit::Picker_Click(int16_t listIndex, int16_t buttonIndex)
                 break;
             default: parentId = DefaultDeviceTypeId; break;
             }
-            const QString result = maintain(LookupAdd, parentId, QString());
+            const LookupResult result = maintain(LookupAdd, parentId, QString());
             if (result.isEmpty())
                 return;
-            const int32_t id = LookupResultId(result);
-            list.AddItem(LookupResultName(result));
-            list.SetItemData(list.NewIndex(), id);
+            list.AddItem(result.name);
+            list.SetItemData(list.NewIndex(), result.id);
             list.SetListIndex(list.NewIndex());
             return;
         }
@@ -511,11 +510,11 @@ void frmEdit::Picker_Click(int16_t listIndex, int16_t buttonIndex)
         const int32_t id = list.ItemData(selected);
         const QString name = list.List(selected);
         if (buttonIndex == 1) {
-            const QString result = maintain(LookupRename, id, name);
+            const LookupResult result = maintain(LookupRename, id, name);
             if (!result.isEmpty())
-                list.SetList(selected, LookupResultName(result));
+                list.SetList(selected, result.name);
         } else if (buttonIndex == 2) {
-            const QString result = maintain(LookupDelete, id, name);
+            const LookupResult result = maintain(LookupDelete, id, name);
             if (!result.isEmpty())
                 list.RemoveItem(selected);
         }

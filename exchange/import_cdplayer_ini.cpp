@@ -1,12 +1,11 @@
 #include "exchange/import_cdplayer_ini.h"
 
 #include "core/shared_state.h"
-#include "exchange/import_discs.h"
+#include "exchange/disc_titles.h"
 #include "exchange/import_numbers.h"
 #include "platform/dao/transaction.h"
 #include "platform/runtime/codepage.h"
 #include "platform/runtime/error.h"
-#include "platform/runtime/strings.h"
 #include "platform/sys/files.h"
 #include "platform/sys/ini.h"
 #include "platform/sys/settings.h"
@@ -15,6 +14,8 @@
 
 #include <optional>
 #include <vector>
+
+namespace importing {
 
 namespace {
 
@@ -52,31 +53,24 @@ int32_t DiscIdOf(const QString& section)
     return int32_t(value);
 }
 
-// The value as its column holds it: at most length characters, cut where a
-// character ends; cut counts the values that had to be.
-QString Fitted(const QString& value, int length, int32_t& cut)
-{
-    // The place where the length-th character ends, a surrogate pair
-    // counting as one character as the catalogue counts them.
-    qsizetype units = 0;
-    for (int n = 0; n < length && units < value.size(); ++n)
-        units += value.at(units).isHighSurrogate() && units + 1 < value.size() ? 2 : 1;
-    if (units >= value.size())
-        return value;
-    ++cut;
-    return CutToLength(value, int(units));
-}
-
 } // namespace
 
-CdPlayerIniImportResult ImportCdPlayerIni(const QString& file, const CdPlayerIniImportOptions& options)
+CdPlayerIniImportOutcome ImportCdPlayerIni(const QString& file, dao::Database& catalogue,
+                                           const CdPlayerIniImportOptions& options)
 {
-    CdPlayerIniImportResult result;
-    const IniDocument ini = IniDocument::Read(file, &result.readable);
-    if (!result.readable)
-        return result;
+    CdPlayerIniImportOutcome outcome;
+    const IniDocument ini = IniDocument::Read(file, &outcome.readable);
+    if (!outcome.readable)
+        return outcome;
     const QStringList sections = DiscSections(ini.Bytes());
-    result.tried = int32_t(sections.size());
+    outcome.tried = int32_t(sections.size());
+
+    const auto fail = [&](ImportFailure failure) {
+        ++outcome.failed;
+        outcome.failures.push_back(failure);
+        if (options.discFailed)
+            options.discFailed(failure);
+    };
 
     // The discs of the open group: lost with it when it cannot be committed.
     std::optional<dao::Transaction> group;
@@ -86,19 +80,24 @@ CdPlayerIniImportResult ImportCdPlayerIni(const QString& file, const CdPlayerIni
     const auto commitGroup = [&] {
         if (!group)
             return;
-        if (ResumeNext([&] { group->Commit(); }) == 0) {
-            result.cutValues += groupCut;
-        } else {
-            result.failed += int32_t(groupTitles.size());
-            result.failedTitles << groupTitles;
+        RtError error(0, QString());
+        try {
+            group->Commit();
+            outcome.cut += groupCut;
+            groupTitles.clear();
+        } catch (const RtError& e) {
+            error = e;
+        } catch (const std::exception&) {
         }
+        for (const QString& title : groupTitles)
+            fail({error, title});
         group.reset();   // rolls back what was not committed
         groupTitles.clear();
         groupCut = 0;
     };
     const auto stored = [&](const QString& title, int32_t cut) {
         if (!group) {
-            result.cutValues += cut;
+            outcome.cut += cut;
             return;
         }
         groupTitles << title;
@@ -109,12 +108,12 @@ CdPlayerIniImportResult ImportCdPlayerIni(const QString& file, const CdPlayerIni
 
     for (const QString& section : sections) {
         if (!group) {
-            ResumeNext([&] { group.emplace(*gDatabase); });
+            ResumeNext([&] { group.emplace(catalogue); });
             sinceCommit.start();
         }
         const QString title = ini.Value(section, QStringLiteral("title"));
         int32_t cut = 0;   // the disc's values cut to their column
-        const QString storedTitle = Fitted(title, options.titleLength, cut);
+        const QString storedTitle = CutToColumn(title, gMaxLenTitle, cut);
         std::optional<int32_t> idVendor;
         std::optional<int32_t> count;   // the track rows the disc has
         std::optional<int32_t> discId;
@@ -122,7 +121,7 @@ CdPlayerIniImportResult ImportCdPlayerIni(const QString& file, const CdPlayerIni
 
         // The track rows of the disc, numbered from 0.
         const auto writeTracks = [&](int32_t idcd) {
-            dao::RecordsetPtr tracks = gDatabase->OpenRecordset(
+            dao::RecordsetPtr tracks = catalogue.OpenRecordset(
                 QStringLiteral("select * from Tracks where idcd = ?"), dao::Params{Variant(idcd)}, dao::dbOpenDynaset);
             for (int32_t t = 0; t < *count; ++t) {
                 tracks->AddNew();
@@ -133,7 +132,7 @@ CdPlayerIniImportResult ImportCdPlayerIni(const QString& file, const CdPlayerIni
             }
         };
         const auto discTitle = [&] {
-            importing::DiscTitle d;
+            DiscTitle d;
             d.name = Variant(storedTitle);
             d.vendor = *idVendor;
             d.type = options.type;
@@ -143,42 +142,44 @@ CdPlayerIniImportResult ImportCdPlayerIni(const QString& file, const CdPlayerIni
             return d;
         };
 
+        RtError error(0, QString());
         try {
-            idVendor = importing::AudioVendorId(
-                Fitted(ini.Value(section, QStringLiteral("artist")), options.artistLength, cut));
-            count = importing::StrictInteger(ini.Value(section, QStringLiteral("numtracks")), 0, 255);
+            idVendor = AudioVendorId(catalogue, CutToColumn(ini.Value(section, QStringLiteral("artist")),
+                                                            gMaxLenVendor, cut));
+            count = StrictInteger(ini.Value(section, QStringLiteral("numtracks")), 0, 255);
             discId = DiscIdOf(section);
             for (int32_t t = 0; t < *count; ++t)
-                trackNames.push_back(Fitted(ini.Value(section, QString::number(t),
-                                                      QStringLiteral("Track ") + QString::number(t + 1)),
-                                            options.trackNameLength, cut));
-            const importing::DiscTitle disc = discTitle();
-            dao::Transaction one(*gDatabase);
-            writeTracks(importing::AddDiscTitle(disc));
-            one.Commit();
+                trackNames.push_back(CutToColumn(ini.Value(section, QString::number(t),
+                                                           QStringLiteral("Track ") + QString::number(t + 1)),
+                                                 gMaxLenTrackName, cut));
+            dao::Transaction change(catalogue);
+            writeTracks(AddDiscTitle(catalogue, discTitle()));
+            change.Commit();
             stored(title, cut);
             continue;
+        } catch (const RtError& e) {
+            error = e;
         } catch (const std::exception&) {
         }
 
         // The disc could not be added: overwrite the title that holds its
         // id, or count it as gone wrong.
-        bool overwritten = false;
         if (options.overwrite && idVendor && count && discId) {
-            overwritten = ResumeNext([&] {
-                const importing::DiscTitle disc = discTitle();
-                dao::Transaction one(*gDatabase);
-                writeTracks(importing::OverwriteDiscTitle(disc));
-                one.Commit();
-            }) == 0;
+            try {
+                dao::Transaction change(catalogue);
+                writeTracks(OverwriteDiscTitle(catalogue, discTitle()));
+                change.Commit();
+                stored(title, cut);
+                continue;
+            } catch (const RtError& e) {
+                error = e;
+            } catch (const std::exception&) {
+            }
         }
-        if (overwritten) {
-            stored(title, cut);
-            continue;
-        }
-        result.failedTitles << title;
-        ++result.failed;
+        fail({error, title});
     }
     commitGroup();
-    return result;
+    return outcome;
 }
+
+} // namespace importing

@@ -1,16 +1,16 @@
-#include "exchange/import_window.h"
+#include "exchange/import_deluxe.h"
 
 #include "core/shared_state.h"
-#include "platform/runtime/dialogs.h"
+#include "exchange/disc_titles.h"
+#include "platform/dao/transaction.h"
+#include "platform/runtime/strings.h"
 
 #include <cstdint>
 #include <vector>
 
-namespace {
+namespace importing {
 
-const QString kLoadProblem = QStringLiteral(
-    "There was a problem loading de database of the Deluxe CD-Player.\r\rNew titles cannot be added, please verify "
-    "that the Deluxe-database is not missing or corrupted.");
+namespace {
 
 // One disc of the player with its track rows, in the order read.
 struct PlayerDisc {
@@ -20,23 +20,33 @@ struct PlayerDisc {
     std::vector<std::pair<Variant, Variant>> tracks;   // TrackID, TrackName
 };
 
+// A text value cut to its column; other values (Null) as they are.
+Variant CutText(const Variant& value, int size, int32_t& cut)
+{
+    if (value.isNull() || value.isEmpty())
+        return value;
+    return Variant(CutToColumn(value.toString(), size, cut));
+}
+
 } // namespace
 
-void frmImport::ImportFromDeluxeCdPlayer()
+DeluxeImportOutcome ImportDeluxeDatabase(const QString& playerDatabase, dao::Database& catalogue,
+                                         const DeluxeImportOptions& options)
 {
+    DeluxeImportOutcome outcome;
     dao::DatabasePtr player;
     dao::RecordsetPtr rows;
     try {
-        player = dao::DBEngine().OpenDatabase(m_sDeluxeDb);
+        player = dao::DBEngine().OpenDatabase(playerDatabase);
         rows = player->OpenRecordset(
             QStringLiteral("select * from Titles, Tracks where Titles.TitleID = Tracks.TitleID order by Artist, "
                            "Titles.TitleID, TrackID"),
             dao::dbOpenDynaset);
     } catch (const std::exception&) {
-        MsgBox(kLoadProblem, vbExclamation);
         if (player)
             ResumeNext([&] { player->Close(); });
-        return;
+        outcome.opened = false;
+        return outcome;
     }
 
     // The discs, each of the rows that follow one another with its id.
@@ -66,70 +76,91 @@ void frmImport::ImportFromDeluxeCdPlayer()
     ResumeNext([&] { rows->Close(); });
     ResumeNext([&] { player->Close(); });
 
-    const int32_t idType = cmbDefType.ListIndex() >= 0 ? cmbDefType.ItemData(cmbDefType.ListIndex()) : 0;
-    const int32_t idSpecific =
-        cmbDefSpecific.ListIndex() >= 0 ? cmbDefSpecific.ItemData(cmbDefSpecific.ListIndex()) : 0;
-    const QString caption = Check1(1).Caption();
-
     bool haveArtist = false;
     QString previousArtist;
     int32_t idVendor = 0;
+    bool artistCut = false;   // the current artist's name was cut
 
     for (const PlayerDisc& disc : discs) {
-        ++m_lDeluxeTried;
+        ++outcome.tried;
+        int32_t discCut = 0;
         // The disc's title row and tracks go in as one: on failure nothing of them stays.
         const int32_t trackCount = int32_t(disc.tracks.size());
         const auto appendTracks = [&](int32_t idcd) {
-            dao::RecordsetPtr tracks = gDatabase->OpenRecordset(QStringLiteral("select * from Tracks where idcd = 0"),
-                                                                dao::dbOpenDynaset);
+            dao::RecordsetPtr tracks =
+                catalogue.OpenRecordset(QStringLiteral("select * from Tracks where idcd = 0"), dao::dbOpenDynaset);
+            int32_t tracksCut = 0;
             for (const auto& [trackId, trackName] : disc.tracks) {
                 tracks->AddNew();
                 try {
                     tracks->Fields(QStringLiteral("idcd")) = Variant(idcd);
                     tracks->Fields(QStringLiteral("TrackID")) = trackId;
-                    tracks->Fields(QStringLiteral("TrackName")) = trackName;
+                    tracks->Fields(QStringLiteral("TrackName")) = CutText(trackName, gMaxLenTrackName, tracksCut);
                     tracks->Update();
                 } catch (...) {
                     ResumeNext([&] { tracks->CancelUpdate(); });
                     throw;
                 }
             }
+            discCut += tracksCut;
         };
-        importing::DiscTitle discTitle;
-        discTitle.name = disc.title;
-        discTitle.type = idType;
-        discTitle.specific = idSpecific;
+        // Stored trimmed, as every writer of a title stores it.
+        DiscTitle discTitle;
+        int32_t titleCut = 0;
+        discTitle.name = disc.title.isNull() || disc.title.isEmpty()
+                             ? disc.title
+                             : CutText(Variant(Trim(disc.title.toString())), gMaxLenTitle, titleCut);
+        discTitle.type = options.type;
+        discTitle.specific = options.specific;
         discTitle.titleId = Variant(disc.id);
         discTitle.tracks = trackCount;
 
+        const auto written = [&] { outcome.cut += titleCut + discCut + (artistCut ? 1 : 0); };
         bool vendorKnown = false;
+        RtError error(0, QString());
         try {
             if (!haveArtist || disc.artist != previousArtist) {
-                idVendor = importing::AudioVendorId(disc.artist);
+                int32_t cut = 0;
+                idVendor = AudioVendorId(catalogue, CutToColumn(disc.artist, gMaxLenVendor, cut));
+                artistCut = cut > 0;
                 previousArtist = disc.artist;
                 haveArtist = true;
             }
             vendorKnown = true;
             discTitle.vendor = idVendor;
-            importing::AsOne([&] { appendTracks(importing::AddDiscTitle(discTitle)); });
+            dao::Transaction change(catalogue);
+            appendTracks(AddDiscTitle(catalogue, discTitle));
+            change.Commit();
+            written();
             continue;
+        } catch (const RtError& e) {
+            error = e;
         } catch (const std::exception&) {
         }
+        discCut = 0;
 
         // Overwrite the title that holds this disc id, once.
-        bool overwritten = false;
-        if (m_bOverwrite && vendorKnown) {
-            overwritten = ResumeNext([&] {
-                importing::AsOne([&] { appendTracks(importing::OverwriteDiscTitle(discTitle)); });
-            }) == 0;
+        if (options.overwrite && vendorKnown) {
+            try {
+                dao::Transaction change(catalogue);
+                appendTracks(OverwriteDiscTitle(catalogue, discTitle));
+                change.Commit();
+                written();
+                continue;
+            } catch (const RtError& e) {
+                error = e;
+            } catch (const std::exception&) {
+            }
         }
-        if (overwritten)
-            continue;
-        if (m_bWarn)
-            MsgBox(QStringLiteral("The cd with title '") + disc.title.toString() +
-                       QStringLiteral("' cannot be added and will be skipped.\r\rMost likely reason is "
-                                      "that it allready existed in Corvale's Database."),
-                   vbExclamation, QStringLiteral("Importing from ") + caption);
-        ++m_lDeluxeFailed;
+        ImportFailure failure;
+        failure.error = error;
+        failure.title = disc.title.toString();
+        ++outcome.failed;
+        outcome.failures.push_back(failure);
+        if (options.discFailed)
+            options.discFailed(failure);
     }
+    return outcome;
 }
+
+} // namespace importing

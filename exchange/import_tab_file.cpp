@@ -1,23 +1,25 @@
-#include "exchange/import_window.h"
+#include "exchange/import_tab_file.h"
 
 #include "core/shared_state.h"
+#include "exchange/disc_titles.h"
 #include "exchange/import_numbers.h"
+#include "exchange/name_lookups.h"
 #include "exchange/tab_line.h"
 #include "platform/dao/dao_errors.h"
-#include "platform/runtime/app_info.h"
-#include "platform/runtime/dialogs.h"
-#include "platform/runtime/events.h"
+#include "platform/dao/transaction.h"
 #include "platform/runtime/strings.h"
 #include "platform/sys/files.h"
 
 #include <QElapsedTimer>
+#include <QHash>
 
 #include <deque>
 #include <utility>
 
+namespace importing {
+
 namespace {
 
-constexpr int32_t kOpenFlags = 6148;
 // Lines are committed in groups, at least this often, so that a crash loses
 // little and the import does not pay for a commit per line.
 constexpr qint64 kCommitMilliseconds = 250;
@@ -29,11 +31,6 @@ bool IsBlankLine(const QString& line)
         if (c != QLatin1Char(' '))
             return false;
     return true;
-}
-
-QString ErrorLine(const RtError& e)
-{
-    return QStringLiteral("Error ") + QString::number(e.number()) + QStringLiteral(": ") + e.description();
 }
 
 // The columns of one line, read and converted before anything is written.
@@ -68,7 +65,7 @@ TabTitle ReadColumns(const QStringList& cols)
     // Number columns: empty gives the default, else a decimal integer of the column's width.
     const auto number = [&](int index, int32_t empty, int32_t lowest, int32_t highest) {
         const QString& text = col(index);
-        return text.isEmpty() ? empty : importing::StrictInteger(text, lowest, highest);
+        return text.isEmpty() ? empty : StrictInteger(text, lowest, highest);
     };
     t.rating = number(ColRating, 0, INT16_MIN, INT16_MAX);
     t.listing = textOrMarker(col(ColListing));
@@ -84,13 +81,10 @@ TabTitle ReadColumns(const QStringList& cols)
 // first time it is asked for. The names are the literals of the code.
 class FieldsByName {
 public:
-    dao::Field& get(const dao::RecordsetPtr& rs, const char* name)
+    explicit FieldsByName(dao::RecordsetPtr rs) : rs_(std::move(rs)) {}
+
+    dao::Field& get(const char* name)
     {
-        if (owner_ != rs.get()) {
-            fields_.clear();
-            owner_ = rs.get();
-            next_ = 0;
-        }
         // Every line asks in the same order: the one after the last is the likely one.
         if (next_ < fields_.size() && fields_[next_].first == name)
             return fields_[next_++].second;
@@ -99,77 +93,120 @@ public:
                 next_ = i + 1;
                 return fields_[i].second;
             }
-        fields_.emplace_back(name, rs->Fields(QString::fromLatin1(name)));
+        fields_.emplace_back(name, rs_->Fields(QString::fromLatin1(name)));
         next_ = fields_.size();
         return fields_.back().second;
     }
 
 private:
-    const dao::Recordset* owner_ = nullptr;
+    dao::RecordsetPtr rs_;
     std::deque<std::pair<const char*, dao::Field>> fields_;   // stays in place as it grows
     size_t next_ = 0;
 };
 
-} // namespace
-
-struct TabFields {
-    FieldsByName title;
-    FieldsByName track;
+// A name the import looked up: its kind, its parent's id and the name.
+struct LookupKey {
+    LookupKind kind = LookupKind::Platform;
+    int32_t parent = 0;
+    QString name;
+    bool operator==(const LookupKey& o) const { return kind == o.kind && parent == o.parent && name == o.name; }
 };
 
-void frmImport::ImportTabFields(const QStringList& sFields, dao::RecordsetPtr& rsTitles, dao::RecordsetPtr& rs,
-                                bool bWarn, bool& bResult)
+size_t qHash(const LookupKey& k, size_t seed = 0)
 {
-    bResult = false;
-    bool inLine = false;
-    try {
-        const TabTitle t = ReadColumns(sFields);
+    return qHashMulti(seed, int(k.kind), k.parent, k.name);
+}
 
-        // Each name is looked up once per file: the ids found or added are
-        // kept for the lines that follow. An empty name is never kept, so
-        // that every line without it asks again.
-        const auto lookUp = [&](char kind, int32_t parent, const QString& name, const auto& findOrAdd) {
-            const QString trimmed = Trim(name);
-            const TabLookupKey key{kind, parent, trimmed};
-            if (!trimmed.isEmpty())
-                if (const auto it = m_tabLookupIds.constFind(key); it != m_tabLookupIds.constEnd())
-                    return *it;
-            int32_t id = 0;
-            findOrAdd(trimmed, id);
-            if (id != 0 && !trimmed.isEmpty())
-                m_tabLookupIds.insert(key, id);
-            return id;
-        };
-        const int32_t idPlatform = lookUp('p', 0, t.platform, [&](const QString& n, int32_t& id) {
-            FindOrAddPlatform(rs, n, true, id);
-        });
-        const int32_t idType = lookUp('t', idPlatform, t.type, [&](const QString& n, int32_t& id) {
-            FindOrAddType(rs, n, idPlatform, true, id);
-        });
-        const int32_t idSpecific = lookUp('s', idType, t.specific, [&](const QString& n, int32_t& id) {
-            FindOrAddSpecific(rs, n, idType, true, id);
-        });
-        const int32_t idVendor = lookUp('v', idPlatform, t.vendor, [&](const QString& n, int32_t& id) {
-            FindOrAddVendor(rs, n, idPlatform, true, id);
-        });
-        const int32_t idMediatype = lookUp('m', DefaultDeviceTypeId, t.mediatype, [&](const QString& n, int32_t& id) {
-            FindOrAddMediatype(rs, n, DefaultDeviceTypeId, true, id);
-        });
+RtError AsRtError(const std::exception& ex)
+{
+    if (const auto* rt = dynamic_cast<const RtError*>(&ex))
+        return *rt;
+    return RtError(rterr::ApplicationDefined, ErrorText(rterr::ApplicationDefined));
+}
+
+} // namespace
+
+struct TabLineImporter::State {
+    dao::Database& catalogue;
+    dao::RecordsetPtr titles;
+    FieldsByName titleFields;
+    // The track rows of every line, appended to once the first line has tracks.
+    dao::RecordsetPtr tracks;
+    std::unique_ptr<FieldsByName> trackFields;
+    // The lookup ids found or added, by kind, parent and name.
+    QHash<LookupKey, int32_t> lookupIds;
+    int32_t cut = 0;
+
+    State(dao::Database& db, dao::RecordsetPtr rs) : catalogue(db), titles(rs), titleFields(rs) {}
+
+    // Each name is looked up once per file: the ids found or added are kept
+    // for the lines that follow. An empty name is never kept, so that every
+    // line without it asks again.
+    int32_t lookUp(LookupKind kind, int32_t parent, const QString& name, int32_t& lineCut)
+    {
+        // Cut as the maintenance routine would refuse it, then stored trimmed.
+        const QString trimmed = Trim(CutToColumn(Trim(name), NameColumnSize(kind), lineCut));
+        const LookupKey key{kind, parent, trimmed};
+        if (!trimmed.isEmpty())
+            if (const auto it = lookupIds.constFind(key); it != lookupIds.constEnd())
+                return *it;
+        const int32_t id = FindOrAdd(catalogue, kind, parent, trimmed, true);
+        if (id != 0 && !trimmed.isEmpty())
+            lookupIds.insert(key, id);
+        return id;
+    }
+};
+
+TabLineImporter::TabLineImporter(dao::Database& catalogue)
+{
+    dao::RecordsetPtr titles =
+        catalogue.OpenRecordset(QStringLiteral("select * from title where idcd = 0"), dao::dbOpenDynaset);
+    state_ = std::make_unique<State>(catalogue, titles);
+}
+
+TabLineImporter::~TabLineImporter()
+{
+    close();
+}
+
+int32_t TabLineImporter::cut() const
+{
+    return state_ ? state_->cut : 0;
+}
+
+void TabLineImporter::close()
+{
+    if (!state_)
+        return;
+    ResumeNext([&] { state_->titles->Close(); });
+    if (state_->tracks)
+        ResumeNext([&] { state_->tracks->Close(); });
+    state_.reset();
+}
+
+bool TabLineImporter::add(const QStringList& columns, ImportFailure& failure)
+{
+    State& s = *state_;
+    try {
+        TabTitle t = ReadColumns(columns);
+
+        int32_t lineCut = 0;
+        const int32_t idPlatform = s.lookUp(LookupKind::Platform, 0, t.platform, lineCut);
+        const int32_t idType = s.lookUp(LookupKind::Type, idPlatform, t.type, lineCut);
+        const int32_t idSpecific = s.lookUp(LookupKind::Specific, idType, t.specific, lineCut);
+        const int32_t idVendor = s.lookUp(LookupKind::Vendor, idPlatform, t.vendor, lineCut);
+        const int32_t idMediatype = s.lookUp(LookupKind::Mediatype, DefaultDeviceTypeId, t.mediatype, lineCut);
         // A title without one of its entries would be in no folder, no search and no export.
         if (idPlatform == 0 || idType == 0 || idSpecific == 0 || idVendor == 0 || idMediatype == 0)
             throw RtError(dao::err::RelatedRecordRequired, dao::ErrorText(dao::err::RelatedRecordRequired));
 
         // The title and its tracks go in together or not at all; the
         // lookup entries added above stay.
-        gDatabase->BeginTrans();
-        inLine = true;
-        if (!m_tabFields)
-            m_tabFields = std::make_shared<TabFields>();
-        TabFields& fields = *m_tabFields;
-        const auto field = [&](const char* name) -> dao::Field& { return fields.title.get(rsTitles, name); };
-        rsTitles->AddNew();
+        dao::Transaction change(s.catalogue);
+        const auto field = [&](const char* name) -> dao::Field& { return s.titleFields.get(name); };
+        s.titles->AddNew();
         const int32_t idcd = field("idcd").Value().toLong();
-        field("nmcd") = Variant(t.title);
+        field("nmcd") = Variant(CutToColumn(t.title, field("nmcd").Size(), lineCut));
         field("nrcds") = Variant(t.nrcds);
         field("idvendor") = Variant(idVendor);
         field("idplatform") = Variant(idPlatform);
@@ -185,99 +222,85 @@ void frmImport::ImportTabFields(const QStringList& sFields, dao::RecordsetPtr& r
         field("NumTracks") = Variant(t.numTracks);
         field("rating") = Variant(t.rating);
         field("price") = Variant(0.0f);
-        field("label") = Variant(t.label);
+        field("label") = Variant(CutToColumn(t.label, field("label").Size(), lineCut));
         field("listing") = Variant(t.listing);
         field("memo") = Variant(t.memo);
-        const Variant today = importing::TodayValue();
+        const Variant today = TodayValue();
         field("created") = today;
         field("modified") = field("created");
-        rsTitles->Update();
+        s.titles->Update();
 
         if (t.numTracks > t.trackNames.size())
             Raise(rterr::SubscriptOutOfRange);
         if (t.numTracks > 0) {
             // One set for every line's track rows: it only appends.
-            if (!m_rsTabTracks)
-                m_rsTabTracks = gDatabase->OpenRecordset(QStringLiteral("SELECT * FROM Tracks WHERE idcd = 0"),
-                                                         dao::dbOpenDynaset);
+            if (!s.tracks) {
+                s.tracks = s.catalogue.OpenRecordset(QStringLiteral("SELECT * FROM Tracks WHERE idcd = 0"),
+                                                     dao::dbOpenDynaset);
+                s.trackFields = std::make_unique<FieldsByName>(s.tracks);
+            }
+            FieldsByName& tf = *s.trackFields;
+            const int nameSize = tf.get("TrackName").Size();
             for (int n = 0; n < t.numTracks; ++n) {
-                m_rsTabTracks->AddNew();
-                fields.track.get(m_rsTabTracks, "idcd") = Variant(idcd);
-                fields.track.get(m_rsTabTracks, "TrackID") = Variant(int16_t(n));
-                fields.track.get(m_rsTabTracks, "TrackName") = Variant(t.trackNames[n]);
-                m_rsTabTracks->Update();
+                s.tracks->AddNew();
+                tf.get("idcd") = Variant(idcd);
+                tf.get("TrackID") = Variant(int16_t(n));
+                tf.get("TrackName") = Variant(CutToColumn(t.trackNames[n], nameSize, lineCut));
+                s.tracks->Update();
             }
         }
-        gDatabase->CommitTrans();
-        inLine = false;
-        bResult = true;
+        change.Commit();
+        s.cut += lineCut;
+        return true;
     } catch (const std::exception& ex) {
-        const auto* rt = dynamic_cast<const RtError*>(&ex);
-        const RtError e = rt ? *rt : RtError(rterr::ApplicationDefined, ErrorText(rterr::ApplicationDefined));
-        // Nothing half-written stays: no pending row, no title, no track rows.
+        failure.error = AsRtError(ex);
+        failure.title = columns.size() > tabline::ColTitle ? columns[tabline::ColTitle] : QString();
+        failure.counted = true;
+        // Nothing half-written stays: the change is rolled back, and no row is left pending.
         ResumeNext([&] {
-            if (rsTitles && rsTitles->EditMode() != dao::dbEditNone)
-                rsTitles->CancelUpdate();
+            if (s.titles->EditMode() != dao::dbEditNone)
+                s.titles->CancelUpdate();
         });
         ResumeNext([&] {
-            if (m_rsTabTracks && m_rsTabTracks->IsOpen() && m_rsTabTracks->EditMode() != dao::dbEditNone)
-                m_rsTabTracks->CancelUpdate();
+            if (s.tracks && s.tracks->IsOpen() && s.tracks->EditMode() != dao::dbEditNone)
+                s.tracks->CancelUpdate();
         });
-        if (inLine)
-            ResumeNext([&] { gDatabase->Rollback(); });
-        if (bWarn) {
-            const QString title = sFields.size() > tabline::ColTitle ? sFields[tabline::ColTitle] : QString();
-            MsgBox(ErrorLine(e), vbCritical, QStringLiteral("Error adding title ") + title);
-        }
-        bResult = false;
+        return false;
     }
 }
 
-void frmImport::ImportFromTabFile()
+TabImportOutcome ImportTabFile(const QString& path, dao::Database& catalogue, const TabImportOptions& options)
 {
-    if (!m_cHookDlg)
-        m_cHookDlg = std::make_unique<cCommonDialog>();
-    cCommonDialog& dlg = *m_cHookDlg;
-    dlg.SetDialogTitle(QStringLiteral("Select a TAB delimited file to import cd-titles from"));
-    dlg.SetCancelError(false);
-    dlg.SetDefaultExt(QStringLiteral("txt"));
-    dlg.Setflags(kOpenFlags);
-    dlg.SetInitDir(AppPath());
-    dlg.SetFilter(QStringLiteral("textfiles (*.txt)|*.txt|all files (*.*)|*.*"));
-    dlg.SetFilterIndex(1);
-    dlg.SetHookDialog(true);
-    dlg.ShowOpen();
-    const QString path = dlg.Filename();
-    if (path.isEmpty())
-        return;
-
-    dao::RecordsetPtr rsTitles;
+    TabImportOutcome outcome;
+    std::unique_ptr<TabLineImporter> importer;
     QStringList lines;
     try {
-        rsTitles = gDatabase->OpenRecordset(QStringLiteral("select * from title where idcd = 0"), dao::dbOpenDynaset);
-        lines = ReadTextLines(path);
-    } catch (const RtError& e) {
-        MsgBox(ErrorLine(e), vbCritical, QStringLiteral("Error when importing from TAB delimited file"));
-        return;
+        importer = std::make_unique<TabLineImporter>(catalogue);
+        lines = ReadMarkedTextLines(path);
+    } catch (const std::exception& ex) {
+        outcome.stopped = AsRtError(ex);
+        return outcome;
     }
 
-    const QString caption = Check1(2).Caption();
-    dao::RecordsetPtr rs;
-    m_tabLookupIds.clear();
+    const auto report = [&](const ImportFailure& failure) {
+        outcome.failures.push_back(failure);
+        if (options.lineFailed)
+            options.lineFailed(failure);
+    };
     // The lines go in in groups: each line on its own inside the group, the
     // group committed every kCommitMilliseconds and at the end.
-    bool grouped = false;
+    std::optional<dao::Transaction> group;
     QElapsedTimer sinceCommit;
     const auto commitGroup = [&]() -> bool {
-        if (!grouped)
+        if (!group)
             return true;
-        grouped = false;
         try {
-            gDatabase->CommitTrans();
+            group->Commit();
+            group.reset();
             return true;
-        } catch (const RtError& e) {
-            ResumeNext([&] { gDatabase->Rollback(); });
-            MsgBox(ErrorLine(e), vbCritical, QStringLiteral("Error when importing from TAB delimited file"));
+        } catch (const std::exception& ex) {
+            outcome.stopped = AsRtError(ex);
+            group.reset();   // rolls the group back
             return false;
         }
     };
@@ -287,44 +310,36 @@ void frmImport::ImportFromTabFile()
         try {
             if (!IsBlankLine(line)) {
                 columns = tabline::SplitLine(line);
-                if (!grouped) {
-                    gDatabase->BeginTrans();
-                    grouped = true;
+                if (!group) {
+                    group.emplace(catalogue);
                     sinceCommit.start();
                 }
-                ++m_lTabTried;
-                bool added = false;
-                ImportTabFields(columns, rsTitles, rs, m_bWarn, added);
-                if (!added)
-                    ++m_lTabFailed;
+                ++outcome.tried;
+                ImportFailure failure;
+                if (!importer->add(columns, failure)) {
+                    ++outcome.failed;
+                    report(failure);
+                }
             }
-        } catch (const std::exception&) {
-            if (m_bWarn) {
-                const QString title = columns.size() > tabline::ColTitle ? columns[tabline::ColTitle] : QString();
-                MsgBox(QStringLiteral("The cd with title '") + title + QStringLiteral("' cannot be added and will be skipped."),
-                       vbExclamation, QStringLiteral("Importing from ") + caption);
-            }
+        } catch (const std::exception& ex) {
+            ImportFailure failure;
+            failure.error = AsRtError(ex);
+            failure.title = columns.size() > tabline::ColTitle ? columns[tabline::ColTitle] : QString();
+            failure.counted = false;
+            report(failure);
         }
-        if (grouped && sinceCommit.elapsed() >= kCommitMilliseconds && !commitGroup()) {
+        if (group && sinceCommit.elapsed() >= kCommitMilliseconds && !commitGroup()) {
             stopped = true;
             break;
         }
-        DoEvents();
+        if (options.afterLine)
+            options.afterLine();
     }
-    if (!stopped && !commitGroup())
-        stopped = true;
-    ResumeNext([&] { rsTitles->Close(); });
-    if (m_rsTabTracks)
-        ResumeNext([&] { m_rsTabTracks->Close(); });
-    m_rsTabTracks.reset();
-    m_tabFields.reset();
-    m_tabLookupIds.clear();
-    if (stopped)
-        return;
-
-    if (m_bShowSummary)
-        MsgBox(QStringLiteral("Tried to import ") + QString::number(m_lTabTried) + QStringLiteral(" title(s) from ") +
-                   caption + QStringLiteral("\r\nOf those ") + QString::number(m_lTabFailed) +
-                   QStringLiteral(" went wrong."),
-               vbInformation);
+    if (!stopped)
+        commitGroup();
+    outcome.cut = importer->cut();
+    importer->close();
+    return outcome;
 }
+
+} // namespace importing

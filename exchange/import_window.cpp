@@ -1,19 +1,18 @@
 #include "exchange/import_window.h"
 
 #include "core/exchange_entry.h"
-#include "core/lookup_maintenance.h"
 #include "core/main_window.h"
 #include "core/shared_state.h"
 #include "core/views.h"
 #include "exchange/import_cdplayer_ini.h"
+#include "exchange/import_deluxe.h"
+#include "exchange/import_tab_file.h"
+#include "exchange/name_lookups.h"
 #include "exchange/player_places.h"
-#include "platform/runtime/dates.h"
+#include "platform/runtime/app_info.h"
 #include "platform/runtime/dialogs.h"
-#include "platform/runtime/strings.h"
-#include "platform/sys/files.h"
-#include "platform/sys/paths.h"
+#include "platform/runtime/events.h"
 
-#include <QDateTime>
 #include <QSet>
 
 namespace {
@@ -24,140 +23,32 @@ constexpr int32_t kNoTypeChosen = 0;
 constexpr uint32_t kInactiveCaptionText = 0x80000013;
 constexpr uint32_t kWindowBackground = 0x80000005;
 
+constexpr int32_t kOpenFlags = 6148;
+
 int px(int pixels)
 {
     return pixels * TwipsPerPixel;
 }
 
-// Opens a look-up's statement into rs; the id of its last row, or 0 when it
-// has none (found false).
-int32_t LastId(dao::RecordsetPtr& rs, const QString& sql, const dao::Params& params, const QString& idColumn,
-               bool& found)
+QString ErrorLine(const RtError& e)
 {
-    rs = gDatabase->OpenRecordset(sql, params, dao::dbOpenDynaset);
-    found = !(rs->Eof() && rs->Bof());
-    if (!found)
-        return 0;
-    rs->MoveLast();
-    return rs->Fields(idColumn).Value().toLong();
+    return QStringLiteral("Error ") + QString::number(e.number()) + QStringLiteral(": ") + e.description();
 }
 
-// What an add through a maintenance routine gave: its id, 0 when it added nothing.
-int32_t AddedId(const QString& result)
+// The line a summary gains when values had to be cut to fit their column.
+QString CutLine(int32_t cut)
 {
-    return result.isEmpty() ? 0 : LookupResultId(result);
+    if (cut == 0)
+        return {};
+    return QStringLiteral("\r\n") + QString::number(cut) +
+           QStringLiteral(" value(s) longer than their column in Corvale's Database were shortened to fit.");
 }
+
+const QString kDeluxeLoadProblem = QStringLiteral(
+    "There was a problem loading de database of the Deluxe CD-Player.\r\rNew titles cannot be added, please verify "
+    "that the Deluxe-database is not missing or corrupted.");
 
 } // namespace
-
-namespace importing {
-
-int32_t AudioVendorId(const QString& name)
-{
-    dao::RecordsetPtr vendors =
-        gDatabase->OpenRecordset(QStringLiteral("select * from vendor where idplatform = ? and nmvendor = ?"),
-                                 dao::Params{Variant(AudioPlatformId), Variant(name)}, dao::dbOpenDynaset);
-    if (!(vendors->Eof() && vendors->Bof())) {
-        vendors->MoveLast();
-        return vendors->Fields(QStringLiteral("idvendor")).Value().toLong();
-    }
-    vendors->AddNew();
-    vendors->Fields(QStringLiteral("idplatform")) = Variant(AudioPlatformId);
-    vendors->Fields(QStringLiteral("nmvendor")) = Variant(name);
-    // The new row's own id, known as soon as the row is started.
-    const int32_t id = vendors->Fields(QStringLiteral("idvendor")).Value().toLong();
-    try {
-        vendors->Update();
-    } catch (...) {
-        ResumeNext([&] { vendors->CancelUpdate(); });
-        throw;
-    }
-    return id;
-}
-
-Variant TodayValue()
-{
-    // Asking for the local date reads the time zone each time: the day is
-    // kept while the clock stays within it.
-    static QDate day;
-    static qint64 dayStart = 0, dayEnd = 0;
-    const qint64 now = QDateTime::currentMSecsSinceEpoch();
-    if (!day.isValid() || now < dayStart || now >= dayEnd) {
-        day = Today();
-        dayStart = day.startOfDay().toMSecsSinceEpoch();
-        dayEnd = day.addDays(1).startOfDay().toMSecsSinceEpoch();
-    }
-    return Variant::fromDate(day);
-}
-
-void AsOne(const std::function<void()>& change)
-{
-    gDatabase->BeginTrans();
-    try {
-        change();
-        gDatabase->CommitTrans();
-    } catch (...) {
-        ResumeNext([&] { gDatabase->Rollback(); });
-        throw;
-    }
-}
-
-namespace {
-
-void setDiscFields(dao::Recordset& rs, const DiscTitle& disc)
-{
-    rs.Fields(QStringLiteral("nmcd")) = disc.name;
-    rs.Fields(QStringLiteral("nrcds")) = Variant(uint8_t(1));
-    rs.Fields(QStringLiteral("idvendor")) = Variant(disc.vendor);
-    rs.Fields(QStringLiteral("idplatform")) = Variant(AudioPlatformId);
-    rs.Fields(QStringLiteral("idtype")) = Variant(disc.type);
-    rs.Fields(QStringLiteral("idspecific")) = Variant(disc.specific);
-    rs.Fields(QStringLiteral("idmediatype")) = Variant(DefaultMediatypeId);
-    rs.Fields(QStringLiteral("TitleID")) = disc.titleId;
-    rs.Fields(QStringLiteral("NumTracks")) = Variant(disc.tracks);
-    rs.Fields(QStringLiteral("modified")) = TodayValue();
-}
-
-} // namespace
-
-int32_t AddDiscTitle(const DiscTitle& disc)
-{
-    dao::RecordsetPtr titles = gDatabase->OpenRecordset(QStringLiteral("select * from title where idcd = 0"),
-                                                        dao::dbOpenDynaset);
-    titles->AddNew();
-    try {
-        setDiscFields(*titles, disc);
-        titles->Fields(QStringLiteral("created")) = TodayValue();
-        const int32_t idcd = titles->Fields(QStringLiteral("idcd")).Value().toLong();
-        titles->Update();
-        return idcd;
-    } catch (...) {
-        ResumeNext([&] {
-            if (titles->EditMode() != dao::dbEditNone)
-                titles->CancelUpdate();
-        });
-        throw;
-    }
-}
-
-int32_t OverwriteDiscTitle(const DiscTitle& disc)
-{
-    dao::RecordsetPtr rs = gDatabase->OpenRecordset(QStringLiteral("select * from title where TitleID = ?"),
-                                                    dao::Params{disc.titleId}, dao::dbOpenDynaset);
-    const int32_t idcd = rs->Fields(QStringLiteral("idcd")).Value().toLong();   // 3021 when none
-    rs->Edit();
-    try {
-        setDiscFields(*rs, disc);
-        rs->Update();
-    } catch (...) {
-        ResumeNext([&] { rs->CancelUpdate(); });
-        throw;
-    }
-    gDatabase->Execute(QStringLiteral("Delete from Tracks where idcd = ?"), dao::Params{Variant(idcd)});
-    return idcd;
-}
-
-} // namespace importing
 
 frmImport::frmImport()
 {
@@ -272,6 +163,7 @@ void frmImport::Form_Load()
     m_bWarn = false;
     m_bShowSummary = true;
     m_lDeluxeFailed = m_lDeluxeTried = m_lTabTried = m_lTabFailed = m_lIniFailed = m_lIniTried = 0;
+    m_lDeluxeCut = m_lIniCut = 0;
 
     m_sCdPlayerIni = playerplaces::CdPlayerIniPath();
     if (!playerplaces::CdPlayerIniExists(m_sCdPlayerIni)) {
@@ -347,36 +239,12 @@ void frmImport::Check2_Click(int index)
     }
 }
 
-void frmImport::showPlayerSummary(int32_t tried, int32_t failed, const QString& caption, int32_t cut)
+void frmImport::showPlayerSummary(int32_t tried, int32_t failed, int32_t cut, const QString& caption)
 {
     MsgBox(QStringLiteral("Tried to import ") + QString::number(tried) + QStringLiteral(" title(s) from ") + caption +
                QStringLiteral("\r\nOf those ") + QString::number(failed) +
-               QStringLiteral(" went wrong because of duplicates.") +
-               (cut > 0 ? QStringLiteral("\r\n") + QString::number(cut) +
-                              QStringLiteral(" value(s) were longer than Corvale's Database holds and were cut.")
-                        : QString()),
+               QStringLiteral(" went wrong because of duplicates.") + CutLine(cut),
            vbInformation);
-}
-
-void frmImport::ImportFromCdPlayerIni()
-{
-    CdPlayerIniImportOptions options;
-    options.type = cmbDefType.ListIndex() >= 0 ? cmbDefType.ItemData(cmbDefType.ListIndex()) : 0;
-    options.specific = cmbDefSpecific.ListIndex() >= 0 ? cmbDefSpecific.ItemData(cmbDefSpecific.ListIndex()) : 0;
-    options.overwrite = m_bOverwrite;
-    options.titleLength = gMaxLenTitle;
-    options.artistLength = gMaxLenVendor;
-    options.trackNameLength = gMaxLenTrackName;
-    const CdPlayerIniImportResult result = ImportCdPlayerIni(m_sCdPlayerIni, options);
-    m_lIniTried += result.tried;
-    m_lIniFailed += result.failed;
-    m_lIniCut = result.cutValues;
-    if (m_bWarn)
-        for (const QString& title : result.failedTitles)
-            MsgBox(QStringLiteral("The cd with title '") + title +
-                       QStringLiteral("' cannot be added and will be skipped.\r\rMost likely reason is that it "
-                                      "allready existed in Corvale's Database."),
-                   vbExclamation, QStringLiteral("Importing from ") + Check1(0).Caption());
 }
 
 void frmImport::cmdOK_Click()
@@ -424,14 +292,14 @@ void frmImport::cmdOK_Click()
         ImportFromCdPlayerIni();
         SetMousePointer(vbArrow);
         if (m_bShowSummary)
-            showPlayerSummary(m_lIniTried, m_lIniFailed, Check1(0).Caption(), m_lIniCut);
+            showPlayerSummary(m_lIniTried, m_lIniFailed, m_lIniCut, Check1(0).Caption());
     }
     if (deluxe && audioMediaType) {
         SetMousePointer(vbHourglass);
         ImportFromDeluxeCdPlayer();
         SetMousePointer(vbArrow);
         if (m_bShowSummary)
-            showPlayerSummary(m_lDeluxeTried, m_lDeluxeFailed, Check1(1).Caption());
+            showPlayerSummary(m_lDeluxeTried, m_lDeluxeFailed, m_lDeluxeCut, Check1(1).Caption());
     }
     if (tab) {
         SetMousePointer(vbHourglass);
@@ -480,56 +348,120 @@ void frmImport::cmdCancel_KeyPress(int& keyAscii)
 
 void frmImport::FindOrAddPlatform(dao::RecordsetPtr& rs, const QString& sName, bool bCreate, int32_t& lId)
 {
-    const QString name = Trim(sName);
-    bool found = false;
-    lId = LastId(rs, QStringLiteral("select * from platform where nmplatform = ?"), dao::Params{Variant(name)},
-                 QStringLiteral("idplatform"), found);
-    if (!found && bCreate)
-        lId = AddedId(MaintainPlatform(LookupAdd, 0, name));
+    lId = importing::FindOrAdd(*gDatabase, importing::LookupKind::Platform, 0, sName, bCreate, &rs);
 }
 
 void frmImport::FindOrAddType(dao::RecordsetPtr& rs, const QString& sName, int32_t lPlatformId, bool bCreate,
                               int32_t& lId)
 {
-    const QString name = Trim(sName);
-    bool found = false;
-    lId = LastId(rs, QStringLiteral("select * from type where idplatform = ? and nmtype = ?"),
-                 dao::Params{Variant(lPlatformId), Variant(name)}, QStringLiteral("idtype"), found);
-    if (!found && bCreate)
-        lId = AddedId(MaintainType(LookupAdd, lPlatformId, name));
+    lId = importing::FindOrAdd(*gDatabase, importing::LookupKind::Type, lPlatformId, sName, bCreate, &rs);
 }
 
 void frmImport::FindOrAddSpecific(dao::RecordsetPtr& rs, const QString& sName, int32_t lTypeId, bool bCreate,
                                   int32_t& lId)
 {
-    const QString name = Trim(sName);
-    bool found = false;
-    lId = LastId(rs, QStringLiteral("select * from specific where idtype = ? and nmspecific = ?"),
-                 dao::Params{Variant(lTypeId), Variant(name)}, QStringLiteral("idspecific"), found);
-    if (!found && bCreate)
-        lId = AddedId(MaintainSpecific(LookupAdd, lTypeId, name));
+    lId = importing::FindOrAdd(*gDatabase, importing::LookupKind::Specific, lTypeId, sName, bCreate, &rs);
 }
 
 void frmImport::FindOrAddVendor(dao::RecordsetPtr& rs, const QString& sName, int32_t lPlatformId, bool bCreate,
                                 int32_t& lId)
 {
-    const QString name = Trim(sName);
-    bool found = false;
-    lId = LastId(rs, QStringLiteral("select * from vendor where idplatform = ? and nmvendor = ?"),
-                 dao::Params{Variant(lPlatformId), Variant(name)}, QStringLiteral("idvendor"), found);
-    if (!found && bCreate)
-        lId = AddedId(MaintainVendor(LookupAdd, lPlatformId, name));
+    lId = importing::FindOrAdd(*gDatabase, importing::LookupKind::Vendor, lPlatformId, sName, bCreate, &rs);
 }
 
 void frmImport::FindOrAddMediatype(dao::RecordsetPtr& rs, const QString& sName, int32_t lDeviceTypeId, bool bCreate,
                                    int32_t& lId)
 {
-    const QString name = Trim(sName);
-    bool found = false;
-    lId = LastId(rs, QStringLiteral("select * from mediatype where iddevicetype = ? and nmmediatype = ?"),
-                 dao::Params{Variant(lDeviceTypeId), Variant(name)}, QStringLiteral("idmediatype"), found);
-    if (!found && bCreate)
-        lId = AddedId(MaintainMediatype(LookupAdd, lDeviceTypeId, name));
+    lId = importing::FindOrAdd(*gDatabase, importing::LookupKind::Mediatype, lDeviceTypeId, sName, bCreate, &rs);
+}
+
+// The Deluxe and TAB sources.
+
+void frmImport::ImportFromCdPlayerIni()
+{
+    importing::CdPlayerIniImportOptions options;
+    options.type = cmbDefType.ListIndex() >= 0 ? cmbDefType.ItemData(cmbDefType.ListIndex()) : 0;
+    options.specific = cmbDefSpecific.ListIndex() >= 0 ? cmbDefSpecific.ItemData(cmbDefSpecific.ListIndex()) : 0;
+    options.overwrite = m_bOverwrite;
+    const QString caption = Check1(0).Caption();
+    if (m_bWarn)
+        options.discFailed = [&](const importing::ImportFailure& failure) {
+            MsgBox(QStringLiteral("The cd with title '") + failure.title +
+                       QStringLiteral("' cannot be added and will be skipped.\r\rMost likely reason is "
+                                      "that it allready existed in Corvale's Database."),
+                   vbExclamation, QStringLiteral("Importing from ") + caption);
+        };
+    const importing::CdPlayerIniImportOutcome outcome =
+        importing::ImportCdPlayerIni(m_sCdPlayerIni, *gDatabase, options);
+    m_lIniTried += outcome.tried;
+    m_lIniFailed += outcome.failed;
+    m_lIniCut += outcome.cut;
+}
+
+void frmImport::ImportFromDeluxeCdPlayer()
+{
+    importing::DeluxeImportOptions options;
+    options.type = cmbDefType.ListIndex() >= 0 ? cmbDefType.ItemData(cmbDefType.ListIndex()) : 0;
+    options.specific = cmbDefSpecific.ListIndex() >= 0 ? cmbDefSpecific.ItemData(cmbDefSpecific.ListIndex()) : 0;
+    options.overwrite = m_bOverwrite;
+    const QString caption = Check1(1).Caption();
+    if (m_bWarn)
+        options.discFailed = [&](const importing::ImportFailure& failure) {
+            MsgBox(QStringLiteral("The cd with title '") + failure.title +
+                       QStringLiteral("' cannot be added and will be skipped.\r\rMost likely reason is "
+                                      "that it allready existed in Corvale's Database."),
+                   vbExclamation, QStringLiteral("Importing from ") + caption);
+        };
+    const importing::DeluxeImportOutcome outcome = importing::ImportDeluxeDatabase(m_sDeluxeDb, *gDatabase, options);
+    if (!outcome.opened)
+        MsgBox(kDeluxeLoadProblem, vbExclamation);
+    m_lDeluxeTried += outcome.tried;
+    m_lDeluxeFailed += outcome.failed;
+    m_lDeluxeCut += outcome.cut;
+}
+
+void frmImport::ImportFromTabFile()
+{
+    if (!m_cHookDlg)
+        m_cHookDlg = std::make_unique<cCommonDialog>();
+    cCommonDialog& dlg = *m_cHookDlg;
+    dlg.SetDialogTitle(QStringLiteral("Select a TAB delimited file to import cd-titles from"));
+    dlg.SetCancelError(false);
+    dlg.SetDefaultExt(QStringLiteral("txt"));
+    dlg.Setflags(kOpenFlags);
+    dlg.SetInitDir(AppPath());
+    dlg.SetFilter(QStringLiteral("textfiles (*.txt)|*.txt|all files (*.*)|*.*"));
+    dlg.SetFilterIndex(1);
+    dlg.SetHookDialog(true);
+    dlg.ShowOpen();
+    const QString path = dlg.Filename();
+    if (path.isEmpty())
+        return;
+
+    const QString caption = Check1(2).Caption();
+    importing::TabImportOptions options;
+    options.afterLine = [] { DoEvents(); };
+    if (m_bWarn)
+        options.lineFailed = [&](const importing::ImportFailure& failure) {
+            if (failure.counted)
+                MsgBox(ErrorLine(failure.error), vbCritical, QStringLiteral("Error adding title ") + failure.title);
+            else
+                MsgBox(QStringLiteral("The cd with title '") + failure.title +
+                           QStringLiteral("' cannot be added and will be skipped."),
+                       vbExclamation, QStringLiteral("Importing from ") + caption);
+        };
+    const importing::TabImportOutcome outcome = importing::ImportTabFile(path, *gDatabase, options);
+    m_lTabTried += outcome.tried;
+    m_lTabFailed += outcome.failed;
+    if (outcome.stopped) {
+        MsgBox(ErrorLine(*outcome.stopped), vbCritical, QStringLiteral("Error when importing from TAB delimited file"));
+        return;
+    }
+    if (m_bShowSummary)
+        MsgBox(QStringLiteral("Tried to import ") + QString::number(m_lTabTried) + QStringLiteral(" title(s) from ") +
+                   caption + QStringLiteral("\r\nOf those ") + QString::number(m_lTabFailed) +
+                   QStringLiteral(" went wrong.") + CutLine(outcome.cut),
+               vbInformation);
 }
 
 void RegisterImportWindow()

@@ -2,7 +2,6 @@
 
 #include <functional>
 
-#include "exchange/import_discs.h"
 #include "kit/common_dialog.h"
 #include "platform/controls/tab_strip.h"
 #include "platform/dao/dao.h"
@@ -14,25 +13,10 @@
 #include "platform/forms/frame.h"
 #include "platform/forms/label.h"
 
-#include <QHash>
 #include <QString>
-#include <QStringList>
 
 #include <cstdint>
 #include <memory>
-
-// A name the TAB source looked up: its kind, its parent's id and the name.
-struct TabLookupKey {
-    char kind = 0;
-    int32_t parent = 0;
-    QString name;
-    bool operator==(const TabLookupKey& o) const { return kind == o.kind && parent == o.parent && name == o.name; }
-};
-
-inline size_t qHash(const TabLookupKey& k, size_t seed = 0)
-{
-    return qHashMulti(seed, k.kind, k.parent, k.name);
-}
 
 // The import window: adds titles from the Windows CD Player's
 // "cdplayer.ini", the Deluxe CD Player's database and a TAB-delimited file,
@@ -64,11 +48,11 @@ public:
     void cmdOK_KeyPress(int& keyAscii);
     void cmdCancel_KeyPress(int& keyAscii);
 
-    // The name look-ups of the TAB source: open the look-up's query into rs,
-    // give the id of its last row, else (with bCreate) add the name through
-    // the lookup maintenance routine; 0 when there is none. The name is
-    // trimmed as the maintenance routines store it and reaches the statement
-    // as a bound value; engine errors go to the caller.
+    // The name look-ups (exchange/name_lookups.h): open the look-up's query
+    // into rs, give the id of its last row, else (with bCreate) add the name
+    // through the lookup maintenance routine; 0 when there is none. The name
+    // is trimmed as the maintenance routines store it and reaches the
+    // statement as a bound value; engine errors go to the caller.
     void FindOrAddPlatform(dao::RecordsetPtr& rs, const QString& sName, bool bCreate, int32_t& lId);
     void FindOrAddType(dao::RecordsetPtr& rs, const QString& sName, int32_t lPlatformId, bool bCreate, int32_t& lId);
     void FindOrAddSpecific(dao::RecordsetPtr& rs, const QString& sName, int32_t lTypeId, bool bCreate, int32_t& lId);
@@ -76,14 +60,12 @@ public:
     void FindOrAddMediatype(dao::RecordsetPtr& rs, const QString& sName, int32_t lDeviceTypeId, bool bCreate,
                             int32_t& lId);
 
-    // The three sources, each with its own messages and error handling
-    // (import_cdplayer_ini.cpp, import_deluxe.cpp, import_tab_file.cpp).
+    // The three sources, each with its own messages: the Deluxe and TAB
+    // sources run their format's import (import_deluxe.h, import_tab_file.h)
+    // and show its outcome.
     void ImportFromCdPlayerIni();
     void ImportFromDeluxeCdPlayer();
     void ImportFromTabFile();
-    // Adds the title of one TAB line to rsTitles; bResult tells whether it was added.
-    void ImportTabFields(const QStringList& sFields, dao::RecordsetPtr& rsTitles, dao::RecordsetPtr& rs, bool bWarn,
-                         bool& bResult);
 
     // Paths found at load.
     const QString& CdPlayerIniPath() const { return m_sCdPlayerIni; }
@@ -96,8 +78,8 @@ protected:
 
 private:
     void layOut();
-    // The summary of a CD-player source.
-    void showPlayerSummary(int32_t tried, int32_t failed, const QString& caption, int32_t cut = 0);
+    // The summary of a CD-player source; values cut add a line.
+    void showPlayerSummary(int32_t tried, int32_t failed, int32_t cut, const QString& caption);
 
     QString m_sCdPlayerIni;
     QString m_sDeluxeDb;
@@ -110,16 +92,10 @@ private:
     int32_t m_lTabFailed = 0;
     int32_t m_lIniFailed = 0;
     int32_t m_lIniTried = 0;
-    int32_t m_lIniCut = 0;   // values cut to their column
+    int32_t m_lIniCut = 0;      // values the cdplayer.ini source cut to their column
+    int32_t m_lDeluxeCut = 0;   // values the Deluxe source cut to their column
     int32_t m_iDefType = 0;   // the type whose kinds cmbDefSpecific lists; 0 for none
     std::unique_ptr<cCommonDialog> m_cHookDlg;
-    // The track rows of the TAB source's lines, appended to while it runs.
-    dao::RecordsetPtr m_rsTabTracks;
-    // The lookup ids the TAB source found or added, by kind, parent and name.
-    QHash<TabLookupKey, int32_t> m_tabLookupIds;
-    // The fields of the title and track sets the TAB source writes, each
-    // found by its name the first time a line writes it.
-    std::shared_ptr<struct TabFields> m_tabFields;
     // Set while the sources run: the TAB source yields to the event loop
     // after each line, and OK, Cancel, Esc and closing must wait for it.
     bool m_bRunning = false;

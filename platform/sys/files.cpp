@@ -313,11 +313,6 @@ void WriteBytes(const QString& path, qint64 offset, const QByteArray& bytes)
         raiseFromErrno(errno, rterr::PathFileAccessError);
 }
 
-QStringList ReadTextLines(const QString& path, bool loneLfEndsLine)
-{
-    return SplitTextLines(ReadTextFile(path), loneLfEndsLine);
-}
-
 QStringList SplitTextLines(const QString& text, bool loneLfEndsLine)
 {
     QStringList lines;
@@ -333,6 +328,20 @@ QStringList SplitTextLines(const QString& text, bool loneLfEndsLine)
     if (start < text.size())
         lines << text.mid(start);
     return lines;
+}
+
+QStringList ReadTextLines(const QString& path, bool loneLfEndsLine)
+{
+    return SplitTextLines(ReadTextFile(path), loneLfEndsLine);
+}
+
+QStringList ReadMarkedTextLines(const QString& path)
+{
+    static const QByteArray mark("\xEF\xBB\xBF");
+    const QByteArray bytes = readWholeFile(path);
+    if (bytes.startsWith(mark))
+        return SplitTextLines(QString::fromUtf8(bytes.constData() + mark.size(), bytes.size() - mark.size()), false);
+    return SplitTextLines(DecodeAnsi(bytes, settings::CodePage()), false);
 }
 
 QString ReadTextFile(const QString& path)

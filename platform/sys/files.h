@@ -58,6 +58,9 @@ void WriteBytes(const QString& path, qint64 offset, const QByteArray& bytes);
 // inside its line unless loneLfEndsLine is set. A last line without an end
 // counts. 53 when missing.
 QStringList ReadTextLines(const QString& path, bool loneLfEndsLine = false);
+// The same for a file that may begin with the UTF-8 byte-order mark: such a
+// file is read as UTF-8, the mark not part of its first line.
+QStringList ReadMarkedTextLines(const QString& path);
 // A text's lines as ReadTextLines finds them.
 QStringList SplitTextLines(const QString& text, bool loneLfEndsLine = false);
 // The whole text file decoded with the configured code page; 53 when missing.

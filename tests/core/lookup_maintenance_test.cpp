@@ -21,7 +21,7 @@ namespace {
 // that three titles use, and the change flags it must set.
 struct Routine {
     const char* label;
-    QString (*maintain)(LookupAction, int32_t, const QString&);
+    LookupResult (*maintain)(LookupAction, int32_t, const QString&);
     QString table, idColumn, nameColumn, parentColumn;
     int32_t parentId;   // what an add is given
     int limit;          // the column size the test catalogue defines
@@ -154,7 +154,7 @@ TEST_P(EveryRoutine, AddAsksForTheNameOrTakesTheGivenOne)
 {
     DialogScript boxes;
     boxes.answerText(QStringLiteral("  Guns N' Roses  "));
-    const QString asked = r().maintain(LookupAdd, r().parentId, QString());
+    const LookupResult asked = r().maintain(LookupAdd, r().parentId, QString());
 
     ASSERT_EQ(boxes.count(), 1);
     const DialogRecord& box = boxes.last();
@@ -163,8 +163,9 @@ TEST_P(EveryRoutine, AddAsksForTheNameOrTakesTheGivenOne)
     EXPECT_EQ(box.defaultText, r().addDefault);
     EXPECT_EQ(box.prompt, r().addPrompt + lengthNote());
 
-    ASSERT_TRUE(asked.endsWith(QStringLiteral("~Guns N' Roses"))) << asked.toStdString();
-    const int32_t id = LookupResultId(asked);
+    ASSERT_TRUE(asked.written());
+    EXPECT_EQ(asked.name, QStringLiteral("Guns N' Roses"));
+    const int32_t id = asked.id;
     EXPECT_GT(id, r().usedId);
     EXPECT_EQ(nameOf(id), QStringLiteral("Guns N' Roses"));
     if (!r().parentColumn.isEmpty()) {
@@ -175,22 +176,24 @@ TEST_P(EveryRoutine, AddAsksForTheNameOrTakesTheGivenOne)
     expectFlags(r().treeOnWrite, r().listOnWrite);
 
     // A given name is taken as it is (trimmed), without a box; twins are allowed.
-    const QString given = r().maintain(LookupAdd, r().parentId, QStringLiteral(" Guns N' Roses"));
+    const LookupResult given = r().maintain(LookupAdd, r().parentId, QStringLiteral(" Guns N' Roses"));
     EXPECT_EQ(boxes.count(), 1);
-    EXPECT_NE(LookupResultId(given), id);
-    EXPECT_EQ(LookupResultName(given), QStringLiteral("Guns N' Roses"));
+    EXPECT_TRUE(given.written());
+    EXPECT_NE(given.id, id);
+    EXPECT_EQ(nameOf(given.id), QStringLiteral("Guns N' Roses"));
+    EXPECT_EQ(given.name, QStringLiteral("Guns N' Roses"));
 }
 
 TEST_P(EveryRoutine, NamesAreCheckedAgainstTheColumnSize)
 {
     DialogScript boxes;
     const QString exact(r().limit, QLatin1Char('x'));
-    EXPECT_EQ(LookupResultName(r().maintain(LookupAdd, r().parentId, exact)), exact);
+    EXPECT_EQ(r().maintain(LookupAdd, r().parentId, exact).name, exact);
     gTreeChanged = gListChanged = false;
     const int before = entries();
 
     boxes.answer(vbOK);
-    EXPECT_EQ(r().maintain(LookupAdd, r().parentId, exact + QLatin1Char('x')), QString());
+    EXPECT_TRUE(r().maintain(LookupAdd, r().parentId, exact + QLatin1Char('x')).isEmpty());
     ASSERT_EQ(boxes.count(), 1);
     EXPECT_EQ(boxes.last().prompt, QStringLiteral("Name is too long! Maximum length is %1.").arg(r().limit));
     EXPECT_EQ(boxes.last().icon, vbCritical);
@@ -198,7 +201,7 @@ TEST_P(EveryRoutine, NamesAreCheckedAgainstTheColumnSize)
 
     // A rename that is too long is refused the same way and keeps the old name.
     boxes.answerText(exact + QStringLiteral("yy")).answer(vbOK);
-    EXPECT_EQ(r().maintain(LookupRename, r().usedId, r().usedName), QString());
+    EXPECT_TRUE(r().maintain(LookupRename, r().usedId, r().usedName).isEmpty());
     EXPECT_EQ(boxes.last().prompt, QStringLiteral("Name is too long! Maximum length is %1.").arg(r().limit));
     EXPECT_EQ(nameOf(r().usedId), r().usedName);
 
@@ -212,7 +215,7 @@ TEST_P(EveryRoutine, RenameAsksWithTheCurrentNameAndWritesOnlyAChange)
     // Cancelled, blank and unchanged answers write nothing and say nothing.
     boxes.cancelInput().answerText(QStringLiteral("   ")).answerText(QStringLiteral(" ") + r().usedName);
     for (int i = 0; i < 3; ++i)
-        EXPECT_EQ(r().maintain(LookupRename, r().usedId, r().usedName), QString());
+        EXPECT_TRUE(r().maintain(LookupRename, r().usedId, r().usedName).isEmpty());
     ASSERT_EQ(boxes.count(), 3);
     const DialogRecord& box = boxes.last();
     EXPECT_EQ(box.title, r().renameTitle);
@@ -222,8 +225,10 @@ TEST_P(EveryRoutine, RenameAsksWithTheCurrentNameAndWritesOnlyAChange)
 
     // Case counts as a change.
     boxes.answerText(r().usedName.toLower());
-    EXPECT_EQ(r().maintain(LookupRename, r().usedId, r().usedName),
-              QString::number(r().usedId) + QLatin1Char('~') + r().usedName.toLower());
+    const LookupResult renamed = r().maintain(LookupRename, r().usedId, r().usedName);
+    EXPECT_TRUE(renamed.written());
+    EXPECT_EQ(renamed.id, r().usedId);
+    EXPECT_EQ(renamed.name, r().usedName.toLower());
     EXPECT_EQ(nameOf(r().usedId), r().usedName.toLower());
     expectFlags(r().treeOnWrite, r().listOnWrite);
 }
@@ -239,7 +244,7 @@ TEST_P(EveryRoutine, DeletingAnEntryWithTitlesAsksTwiceAndTakesTheTitlesAlong)
 
     // No to the second question: the refusal, and nothing is deleted.
     boxes.answer(vbYes).answer(vbNo).answer(vbOK);
-    EXPECT_EQ(r().maintain(LookupDelete, r().usedId, r().usedName), QString());
+    EXPECT_TRUE(r().maintain(LookupDelete, r().usedId, r().usedName).isEmpty());
     ASSERT_EQ(boxes.count(), 3);
     EXPECT_EQ(boxes.boxes()[0].prompt, r().confirmText + quoted + QStringLiteral("?"));
     EXPECT_EQ(boxes.boxes()[0].title, QStringLiteral("Confirm Delete"));
@@ -256,7 +261,7 @@ TEST_P(EveryRoutine, DeletingAnEntryWithTitlesAsksTwiceAndTakesTheTitlesAlong)
 
     // Yes to both: the three titles with their tracks, then the entry.
     boxes.answer(vbYes).answer(vbYes);
-    EXPECT_EQ(r().maintain(LookupDelete, r().usedId, r().usedName), QStringLiteral("0~"));
+    EXPECT_TRUE(r().maintain(LookupDelete, r().usedId, r().usedName).deleted());
     EXPECT_EQ(Rows(entrySql(r().usedId)), 0);
     EXPECT_EQ(Rows(QStringLiteral("select * from title where idcd >= 3")), 0);
     EXPECT_EQ(Rows(QStringLiteral("select * from Tracks where idcd >= 3")), 0);
@@ -271,10 +276,10 @@ TEST_P(EveryRoutine, DeletingAnEntryWithTitlesAsksTwiceAndTakesTheTitlesAlong)
 TEST_P(EveryRoutine, DeletingAnUnusedEntryAsksOnce)
 {
     DialogScript boxes;
-    const int32_t id = LookupResultId(r().maintain(LookupAdd, r().parentId, QStringLiteral("Spare")));
+    const int32_t id = r().maintain(LookupAdd, r().parentId, QStringLiteral("Spare")).id;
     gTreeChanged = gListChanged = false;
     boxes.answer(vbYes);
-    EXPECT_EQ(r().maintain(LookupDelete, id, QStringLiteral("Spare")), QStringLiteral("0~"));
+    EXPECT_TRUE(r().maintain(LookupDelete, id, QStringLiteral("Spare")).deleted());
     EXPECT_EQ(boxes.count(), 1);
     EXPECT_EQ(Rows(entrySql(id)), 0);
     expectFlags(r().treeOnDelete, r().listOnDelete);
@@ -285,7 +290,7 @@ TEST_P(EveryRoutine, DeletingWithoutAValidIdIsRefusedBeforeAsking)
     DialogScript boxes;
     const int before = entries();
     boxes.answer(vbOK);
-    EXPECT_EQ(r().maintain(LookupDelete, 0, QStringLiteral("Nothing")), QString());
+    EXPECT_TRUE(r().maintain(LookupDelete, 0, QStringLiteral("Nothing")).isEmpty());
     ASSERT_EQ(boxes.count(), 1);
     if (r().invalidIdText.isEmpty()) {
         EXPECT_EQ(boxes.last().title, QStringLiteral("Unable to delete platform"));
@@ -305,7 +310,7 @@ TEST_F(LookupCatalog, BuiltInPlatformsCannotBeDeleted)
     for (int32_t id : {1, 3, 5}) {
         DialogScript boxes;
         boxes.answer(vbOK);
-        EXPECT_EQ(MaintainPlatform(LookupDelete, id, QStringLiteral("Audio")), QString());
+        EXPECT_TRUE(MaintainPlatform(LookupDelete, id, QStringLiteral("Audio")).isEmpty());
         ASSERT_EQ(boxes.count(), 1) << id;
         EXPECT_EQ(boxes.last().prompt, QStringLiteral("These folders cannot be deleted since they are a part of the "
                                                       "program.\r\nYou can however 'hide' this platform."));
@@ -321,7 +326,7 @@ TEST_F(LookupCatalog, DeclinedConfirmationDeletesNothing)
     for (int answer : {vbNo, vbCancel}) {
         DialogScript boxes;
         boxes.answer(answer);
-        EXPECT_EQ(MaintainVendor(LookupDelete, 3, QStringLiteral("D'Oyly Carte")), QString());
+        EXPECT_TRUE(MaintainVendor(LookupDelete, 3, QStringLiteral("D'Oyly Carte")).isEmpty());
         EXPECT_EQ(boxes.count(), 1);
     }
     EXPECT_EQ(Rows(QStringLiteral("select * from vendor where idvendor = 3")), 1);
@@ -334,7 +339,7 @@ TEST_F(LookupCatalog, AFailedDeletionLeavesTitlesAndTracksAsTheyWere)
     gDatabase->Execute(QStringLiteral("DROP TABLE type"));
     DialogScript boxes;
     boxes.answer(vbYes).answer(vbYes).answer(vbOK);
-    EXPECT_EQ(MaintainType(LookupDelete, 3, QStringLiteral("Opera")), QString());
+    EXPECT_TRUE(MaintainType(LookupDelete, 3, QStringLiteral("Opera")).isEmpty());
     ASSERT_EQ(boxes.count(), 3);
     EXPECT_EQ(boxes.last().icon, vbCritical);
     EXPECT_EQ(Rows(QStringLiteral("select * from title")), 5);
@@ -348,14 +353,14 @@ TEST_F(LookupCatalog, EngineErrorsAreReportedAndWriteNothing)
     DialogScript boxes;
     // Renaming an entry that no longer exists.
     boxes.answerText(QStringLiteral("Pop")).answer(vbOK);
-    EXPECT_EQ(MaintainType(LookupRename, 99, QStringLiteral("Gone")), QString());
+    EXPECT_TRUE(MaintainType(LookupRename, 99, QStringLiteral("Gone")).isEmpty());
     EXPECT_EQ(boxes.last().prompt, QStringLiteral("No current record."));
     EXPECT_EQ(boxes.last().icon, vbCritical);
 
     // A limit larger than the column: the engine refuses the new row.
     gMaxLenPlatform = 200;
     boxes.answer(vbOK);
-    EXPECT_EQ(MaintainPlatform(LookupAdd, 0, QString(30, QLatin1Char('p'))), QString());
+    EXPECT_TRUE(MaintainPlatform(LookupAdd, 0, QString(30, QLatin1Char('p'))).isEmpty());
     EXPECT_EQ(boxes.last().icon, vbCritical);
     EXPECT_EQ(Rows(QStringLiteral("select * from platform")), 6);
     EXPECT_FALSE(gTreeChanged);
@@ -366,39 +371,8 @@ TEST_F(LookupCatalog, OtherActionsDoNothing)
 {
     DialogScript boxes;
     for (LookupAction action : {LookupAction(0), LookupAction(4)})
-        EXPECT_EQ(MaintainType(action, 3, QStringLiteral("Opera")), QString());
+        EXPECT_TRUE(MaintainType(action, 3, QStringLiteral("Opera")).isEmpty());
     EXPECT_EQ(Rows(QStringLiteral("select * from type")), 3);
-}
-
-TEST(LookupResult, SplitsIntoIdAndName)
-{
-    struct Case {
-        const char* result;
-        int32_t id;
-        const char* name;
-        const char* error;  // the message LookupResultId shows, or nullptr
-    };
-    const Case cases[] = {
-        {"12~Rock", 12, "Rock", nullptr},
-        {"0~", 0, "", nullptr},
-        {"7~a~b", 7, "a~b", nullptr},
-        {"Rock", 0, "", "Invalid procedure call or argument"},
-        {"~Rock", 0, "Rock", "Type mismatch"},
-        {"x1~Rock", 0, "Rock", "Type mismatch"},
-    };
-    for (const Case& c : cases) {
-        DialogScript boxes;
-        if (c.error)
-            boxes.answer(vbOK);
-        EXPECT_EQ(LookupResultId(QString::fromUtf8(c.result)), c.id) << c.result;
-        EXPECT_EQ(LookupResultName(QString::fromUtf8(c.result)), QString::fromUtf8(c.name)) << c.result;
-        if (c.error) {
-            ASSERT_EQ(boxes.count(), 1) << c.result;
-            EXPECT_EQ(boxes.last().prompt, QString::fromUtf8(c.error));
-            EXPECT_EQ(boxes.last().icon, vbCritical);
-            EXPECT_EQ(boxes.last().title, QStringLiteral("Corvale"));
-        }
-    }
 }
 
 } // namespace

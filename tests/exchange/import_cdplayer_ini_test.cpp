@@ -219,7 +219,7 @@ TEST_F(IniImportTest, LongValuesAreCutToTheirColumnAndTheDiscKept)
     ASSERT_EQ(boxes.count(), 1);
     EXPECT_EQ(boxes.last().prompt,
               "Tried to import 2 title(s) from Windows Default CD-player\r\nOf those 0 went wrong because of "
-              "duplicates.\r\n4 value(s) were longer than Corvale's Database holds and were cut.");
+              "duplicates.\r\n4 value(s) longer than their column in Corvale's Database were shortened to fit.");
     const int32_t first = scalar("select idcd from title where TitleID = 81").toLong();
     ASSERT_GT(first, 0);
     EXPECT_EQ(scalar(QString("select nmcd from title where idcd = %1").arg(first)).toString(), fullTitle);
@@ -238,20 +238,25 @@ TEST_F(IniImportTest, TheImportGivesBackItsCountsWithoutAWindow)
     writeIni({"[CDDB]", "[61]", "artist=Queen", "title=Fine", "numtracks=1", "0=One",
               "[62]", "title=No Count", "[zz]", "title=Not Hex",
               "[63]", "artist=Queen", "title=" + QString(gMaxLenTitle + 1, 'c'), "numtracks=0"});
-    CdPlayerIniImportOptions options;
+    importing::CdPlayerIniImportOptions options;
     options.type = 3;
     options.specific = 3;
-    options.titleLength = gMaxLenTitle;
-    const CdPlayerIniImportResult result = ImportCdPlayerIni(GetWindowsDir() + "/cdplayer.ini", options);
-    EXPECT_TRUE(result.readable);
-    EXPECT_EQ(result.tried, 4);
-    EXPECT_EQ(result.failed, 2);
-    EXPECT_EQ(result.failedTitles, (QStringList{"No Count", "Not Hex"}));
-    EXPECT_EQ(result.cutValues, 1);
+    QStringList told;
+    options.discFailed = [&](const importing::ImportFailure& failure) { told << failure.title; };
+    const importing::CdPlayerIniImportOutcome outcome =
+        importing::ImportCdPlayerIni(GetWindowsDir() + "/cdplayer.ini", *gDatabase, options);
+    EXPECT_TRUE(outcome.readable);
+    EXPECT_EQ(outcome.tried, 4);
+    EXPECT_EQ(outcome.failed, 2);
+    EXPECT_EQ(told, (QStringList{"No Count", "Not Hex"}));
+    ASSERT_EQ(outcome.failures.size(), 2u);
+    EXPECT_EQ(outcome.failures[1].error.number(), 13);   // not a disc id
+    EXPECT_EQ(outcome.cut, 1);
     EXPECT_EQ(count("title where TitleID in (97, 99)"), 2);
     EXPECT_EQ(boxes.count(), 0);
 
-    const CdPlayerIniImportResult missing = ImportCdPlayerIni(GetWindowsDir() + "/none.ini", options);
+    const importing::CdPlayerIniImportOutcome missing =
+        importing::ImportCdPlayerIni(GetWindowsDir() + "/none.ini", *gDatabase, options);
     EXPECT_FALSE(missing.readable);
     EXPECT_EQ(missing.tried, 0);
 }

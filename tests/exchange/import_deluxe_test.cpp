@@ -19,12 +19,14 @@ protected:
         SetRegValue(kDeluxeKey, "DefaultDir", sources.path());
         SetRegValue(kDeluxeKey, "DBQ", "deluxecd.db");
     }
-    // The player's database with the given statements run on it.
-    void makePlayer(const QStringList& statements)
+    // The player's database with the given statements run on it; its texts
+    // are of the given column type.
+    void makePlayer(const QStringList& statements, const QString& text = "TEXT(100)")
     {
         dao::DatabasePtr db = dao::DBEngine().CreateDatabase(sources.file("deluxecd.db"));
-        db->Execute("CREATE TABLE Titles (TitleID INTEGER, Artist TEXT(100), Title TEXT(100), NumTracks SMALLINT)");
-        db->Execute("CREATE TABLE Tracks (TitleID INTEGER, TrackID SMALLINT, TrackName TEXT(100))");
+        db->Execute("CREATE TABLE Titles (TitleID INTEGER, Artist " + text + ", Title " + text +
+                    ", NumTracks SMALLINT)");
+        db->Execute("CREATE TABLE Tracks (TitleID INTEGER, TrackID SMALLINT, TrackName " + text + ")");
         for (const QString& s : statements)
             db->Execute(s);
         db->Close();
@@ -119,6 +121,35 @@ TEST_F(DeluxeImportTest, UnreadableDatabaseIsReported)
     EXPECT_EQ(boxes.boxes()[0].icon, vbExclamation);
     EXPECT_EQ(boxes.last().prompt, kSummaryHead.arg(0).arg(0));
     EXPECT_EQ(count("title"), titles);
+}
+
+TEST_F(DeluxeImportTest, LongValuesAreCutAndTitlesTrimmed)
+{
+    // The catalogue's columns: title 100, vendor 100, track names 100.
+    const QString face = QString::fromUtf8("\U0001F600");   // two UTF-16 units
+    const QString artist = QString(99, 'A') + face + QString(17, 'a');   // 118 units, the face across the cut
+    const QString title = QString(444, 'T');
+    const QString track = QString(288, 'N');
+    makePlayer({"INSERT INTO Titles VALUES (300, '" + artist + "', '" + title + "', 2)",
+                "INSERT INTO Titles VALUES (301, '" + artist + "', ' Studio 33 - The 34th Story  ', 1)",
+                "INSERT INTO Titles VALUES (302, 'Queen', '   ', 1)",
+                "INSERT INTO Tracks VALUES (300, 1, 'Short')", "INSERT INTO Tracks VALUES (300, 2, '" + track + "')",
+                "INSERT INTO Tracks VALUES (301, 0, 'One')", "INSERT INTO Tracks VALUES (302, 0, 'Blank')"},
+               "MEMO");
+    boxes.answer(vbOK);
+    importDeluxe(true, false);
+    ASSERT_EQ(boxes.count(), 1);
+    EXPECT_EQ(boxes.last().prompt, kSummaryHead.arg(3).arg(0) +
+                                       "\r\n4 value(s) longer than their column in Corvale's Database were shortened "
+                                       "to fit.");
+    const int32_t cut = scalar("select idcd from title where TitleID = 300").toLong();
+    EXPECT_EQ(scalar(QString("select nmcd from title where idcd = %1").arg(cut)).toString(), QString(100, 'T'));
+    EXPECT_EQ(tracksOf(cut), (QStringList{"1:Short", "2:" + QString(100, 'N')}));
+    const Variant vendor = scalar(QString("select idvendor from title where idcd = %1").arg(cut));
+    EXPECT_EQ(scalar("select nmvendor from vendor where idvendor = " + vendor.toString()).toString(), QString(99, 'A'));
+    EXPECT_EQ(scalar("select idvendor from title where TitleID = 301"), vendor);
+    EXPECT_EQ(scalar("select nmcd from title where TitleID = 301").toString(), "Studio 33 - The 34th Story");
+    EXPECT_EQ(scalar("select nmcd from title where TitleID = 302").toString(), "");
 }
 
 } // namespace

@@ -308,4 +308,49 @@ TEST_F(TabImportTest, EntriesAddedWithoutATitleShowInTheTree)
     EXPECT_FALSE(gTreeChanged);
 }
 
+TEST_F(TabImportTest, FileMarkedAsUtf8IsReadAsUtf8)
+{
+    const int platforms = count("platform");
+    const QString line = QString::fromUtf8("Audio\tRock\tClassic Rock\tBj\u00f6rk\t\u5468\u6770\u4f26 / \u5341\u4e00\u6708\t"
+                                           "CD-ROM\t\t\t\t\t1\t\t\u00c9t\u00e9\t");
+    boxes.answer(vbOK);
+    importFile(writeFile("marked.txt", QByteArray("\xEF\xBB\xBF") + (line + "\r\n").toUtf8()));
+    EXPECT_EQ(boxes.last().prompt, "Tried to import 1 title(s) from TAB delimited file\r\nOf those 0 went wrong.");
+    EXPECT_EQ(count("platform"), platforms);   // the mark is no part of the platform's name
+    dao::RecordsetPtr rs = gDatabase->OpenRecordset(
+        "select * from title, vendor where title.idvendor = vendor.idvendor and title.idplatform = 1");
+    bool found = false;
+    for (; !rs->Eof(); rs->MoveNext()) {
+        if (rs->Fields("nmvendor").Value().toString() != QString::fromUtf8("Bj\u00f6rk"))
+            continue;
+        found = true;
+        EXPECT_EQ(rs->Fields("nmcd").Value().toString(), QString::fromUtf8("\u5468\u6770\u4f26 / \u5341\u4e00\u6708"));
+        EXPECT_EQ(tracksOf(rs->Fields("idcd").Value().toLong()), QStringList{QString::fromUtf8("0:\u00c9t\u00e9")});
+    }
+    EXPECT_TRUE(found);
+}
+
+TEST_F(TabImportTest, ValuesLongerThanTheirColumnAreCutAndTheLineKept)
+{
+    // The catalogue's columns: title 100, label 32, vendor 100, track names 100.
+    const QString face = QString::fromUtf8("\U0001F600");   // two UTF-16 units
+    const QString title = QString(99, 'T') + face + QString(343, 't');   // 444 units, the face across the cut
+    const QString vendor = QString(118, 'V');
+    const QString track = QString(288, 'N');
+    const QString label = QString(40, 'L');
+    const QString line = "Audio\tRock\tClassic Rock\t" + vendor + "\t" + title + "\tCD-ROM\t" + label +
+                         "\t\t\t\t2\t\tShort<NEWLINE>" + track + "\t";
+    boxes.answer(vbOK);
+    importFile(writeFile("long.txt", QByteArray("\xEF\xBB\xBF") + (line + "\r\n" + line + "\r\n").toUtf8()), true);
+    ASSERT_EQ(boxes.count(), 1);
+    EXPECT_EQ(boxes.last().prompt, "Tried to import 2 title(s) from TAB delimited file\r\nOf those 0 went wrong.\r\n"
+                                   "8 value(s) longer than their column in Corvale's Database were shortened to fit.");
+    const QString cutTitle = QString(99, 'T');
+    EXPECT_EQ(count("title where nmcd = '" + cutTitle + "'"), 2);
+    EXPECT_EQ(count("vendor where nmvendor = '" + QString(100, 'V') + "'"), 1);   // added once, found again
+    const int32_t idcd = scalar("select idcd from title where nmcd = '" + cutTitle + "'").toLong();
+    EXPECT_EQ(scalar(QString("select label from title where idcd = %1").arg(idcd)).toString(), QString(32, 'L'));
+    EXPECT_EQ(tracksOf(idcd), (QStringList{"0:Short", "1:" + QString(100, 'N')}));
+}
+
 } // namespace

@@ -1,15 +1,14 @@
-// One TAB line from the input imported into a fresh catalogue through the
-// import window: a line taken adds one title with its tracks; a refused line
-// leaves no title and no track rows behind.
+// One TAB line from the input imported into a fresh catalogue by the TAB
+// import: a line taken adds one title with its tracks; a refused line leaves
+// no title and no track rows behind.
 
 #include "fuzz_support.h"
 
 #include "core/catalog_db.h"
 #include "core/shared_state.h"
-#include "exchange/import_window.h"
+#include "exchange/import_tab_file.h"
 #include "exchange/tab_line.h"
 #include "platform/dao/dao.h"
-#include "platform/forms/form.h"
 #include "platform/runtime/dialogs.h"
 
 namespace {
@@ -34,7 +33,6 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
     fuzz::StartApplication();
     SetDialogHandler(new CancelEverything);
-    Forms::SetLastFormUnloadedHandler([] {});
     return 0;
 }
 
@@ -49,15 +47,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const int32_t titles = Count(QStringLiteral("SELECT COUNT(*) FROM title"));
     const int32_t tracks = Count(QStringLiteral("SELECT COUNT(*) FROM Tracks"));
 
-    frmImport& window = Forms::Get<frmImport>();
-    dao::RecordsetPtr rsTitles = gDatabase->OpenRecordset(QStringLiteral("select * from title where idcd = 0"),
-                                                          dao::dbOpenDynaset);
-    dao::RecordsetPtr rs;
     bool added = false;
-    window.ImportTabFields(tabline::SplitLine(line), rsTitles, rs, false, added);
-    rsTitles->Close();
-    if (rs)
-        rs->Close();
+    {
+        importing::TabLineImporter importer(*gDatabase);
+        importing::ImportFailure failure;
+        added = importer.add(tabline::SplitLine(line), failure);
+    }
 
     const int32_t titlesAfter = Count(QStringLiteral("SELECT COUNT(*) FROM title"));
     const int32_t tracksAfter = Count(QStringLiteral("SELECT COUNT(*) FROM Tracks"));

@@ -1,23 +1,22 @@
 #pragma once
 
+#include "platform/dao/dao.h"
 #include "platform/runtime/variant.h"
 
 #include <QString>
 
 #include <cstdint>
-#include <functional>
 
-// What the two CD-player sources write into the open catalogue.
+// The rows the CD-player imports write into the catalogue for a disc: its
+// artist as a vendor of the audio platform and its title row.
 namespace importing {
+
 // The id of the vendor of platform 1 with this name (its last row), added
-// when there is none; for the CD-player sources, which add their artists
-// themselves. Engine errors go to the caller.
-int32_t AudioVendorId(const QString& name);
+// when there is none; the CD-player sources add their artists themselves.
+// Engine errors go to the caller.
+int32_t AudioVendorId(dao::Database& catalogue, const QString& name);
 // Today as the date value the title rows keep in created and modified.
 Variant TodayValue();
-
-// Runs a change made of several statements as one: on failure nothing of it stays.
-void AsOne(const std::function<void()>& change);
 
 // What a CD player's disc gives its title row on the audio platform.
 struct DiscTitle {
@@ -29,8 +28,9 @@ struct DiscTitle {
     int32_t tracks = 0;   // the track rows the disc has
 };
 // Adds the disc's title row; returns its idcd.
-int32_t AddDiscTitle(const DiscTitle& disc);
+int32_t AddDiscTitle(dao::Database& catalogue, const DiscTitle& disc);
 // Rewrites the title row that holds the disc's TitleID and drops its track
 // rows, for the caller to write again; returns its idcd (3021 when there is none).
-int32_t OverwriteDiscTitle(const DiscTitle& disc);
-}  // namespace importing
+int32_t OverwriteDiscTitle(dao::Database& catalogue, const DiscTitle& disc);
+
+} // namespace importing
