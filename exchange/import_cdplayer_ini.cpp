@@ -11,6 +11,7 @@
 #include "platform/sys/settings.h"
 
 #include <QElapsedTimer>
+#include <QHash>
 
 #include <optional>
 #include <vector>
@@ -72,6 +73,12 @@ CdPlayerIniImportOutcome ImportCdPlayerIni(const QString& file, dao::Database& c
             options.discFailed(failure);
     };
 
+    // The vendor ids of the artists met so far, and one set the track rows
+    // of every disc are added to.
+    QHash<QString, int32_t> vendorIds;
+    dao::RecordsetPtr tracks;
+    std::optional<dao::Field> trackDisc, trackId, trackName;
+
     // The discs of the open group: lost with it when it cannot be committed.
     std::optional<dao::Transaction> group;
     QStringList groupTitles;
@@ -91,6 +98,8 @@ CdPlayerIniImportOutcome ImportCdPlayerIni(const QString& file, dao::Database& c
         }
         for (const QString& title : groupTitles)
             fail({error, title});
+        if (!groupTitles.isEmpty())
+            vendorIds.clear();   // the vendors the group added are gone with it
         group.reset();   // rolls back what was not committed
         groupTitles.clear();
         groupCut = 0;
@@ -121,14 +130,24 @@ CdPlayerIniImportOutcome ImportCdPlayerIni(const QString& file, dao::Database& c
 
         // The track rows of the disc, numbered from 0.
         const auto writeTracks = [&](int32_t idcd) {
-            dao::RecordsetPtr tracks = catalogue.OpenRecordset(
-                QStringLiteral("select * from Tracks where idcd = ?"), dao::Params{Variant(idcd)}, dao::dbOpenDynaset);
+            if (!tracks) {
+                tracks = catalogue.OpenRecordset(QStringLiteral("select * from Tracks where idcd = 0"),
+                                                 dao::dbOpenDynaset);
+                trackDisc.emplace(tracks->Fields(QStringLiteral("idcd")));
+                trackId.emplace(tracks->Fields(QStringLiteral("TrackID")));
+                trackName.emplace(tracks->Fields(QStringLiteral("TrackName")));
+            }
             for (int32_t t = 0; t < *count; ++t) {
                 tracks->AddNew();
-                tracks->Fields(QStringLiteral("idcd")) = Variant(idcd);
-                tracks->Fields(QStringLiteral("TrackID")) = Variant(int16_t(t));
-                tracks->Fields(QStringLiteral("TrackName")) = Variant(trackNames[size_t(t)]);
-                tracks->Update();
+                try {
+                    *trackDisc = Variant(idcd);
+                    *trackId = Variant(int16_t(t));
+                    *trackName = Variant(trackNames[size_t(t)]);
+                    tracks->Update();
+                } catch (...) {
+                    ResumeNext([&] { tracks->CancelUpdate(); });
+                    throw;
+                }
             }
         };
         const auto discTitle = [&] {
@@ -144,8 +163,13 @@ CdPlayerIniImportOutcome ImportCdPlayerIni(const QString& file, dao::Database& c
 
         RtError error(0, QString());
         try {
-            idVendor = AudioVendorId(catalogue, CutToColumn(ini.Value(section, QStringLiteral("artist")),
-                                                            gMaxLenVendor, cut));
+            const QString artist = CutToColumn(ini.Value(section, QStringLiteral("artist")), gMaxLenVendor, cut);
+            if (const auto known = vendorIds.constFind(artist); known != vendorIds.cend()) {
+                idVendor = *known;
+            } else {
+                idVendor = AudioVendorId(catalogue, artist);
+                vendorIds.insert(artist, *idVendor);
+            }
             count = StrictInteger(ini.Value(section, QStringLiteral("numtracks")), 0, 255);
             discId = DiscIdOf(section);
             for (int32_t t = 0; t < *count; ++t)

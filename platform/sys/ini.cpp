@@ -24,9 +24,31 @@ QByteArray trimmed(const QByteArray& b)
     return b.mid(s, e - s);
 }
 
+bool isAscii(const QByteArray& b)
+{
+    for (const char c : b)
+        if (uchar(c) >= 0x80)
+            return false;
+    return true;
+}
+
+// Names compare without regard to case; most are plain ASCII, which every
+// code page reads alike and which folds by itself.
 QString folded(const QString& name)
 {
-    return name.toCaseFolded();
+    QString f = name;
+    for (QChar& c : f) {
+        if (c.unicode() >= 0x80)
+            return name.toCaseFolded();
+        if (c >= QLatin1Char('A') && c <= QLatin1Char('Z'))
+            c = QChar(c.unicode() + 32);
+    }
+    return f;
+}
+
+QString decoded(const QByteArray& bytes, const QString& codePage)
+{
+    return isAscii(bytes) ? QString::fromLatin1(bytes) : DecodeAnsi(bytes, codePage);
 }
 
 bool isBlank(const QByteArray& text)
@@ -62,14 +84,14 @@ void IniDocument::addLine(QByteArray text, QByteArray end)
         qsizetype close = t.indexOf(']');
         if (close < 0)
             close = t.size();
-        const QString name = DecodeAnsi(trimmed(t.mid(1, close - 1)), codePage_);
+        const QString name = decoded(trimmed(t.mid(1, close - 1)), codePage_);
         const QString f = folded(name);
         if (!byName_.contains(f))
             byName_.insert(f, int(sections_.size()));
         sections_.emplace_back();
     } else if (const qsizetype eq = text.indexOf('='); eq >= 0) {
         Section& s = sections_.back();
-        const QString key = folded(DecodeAnsi(trimmed(text.left(eq)), codePage_));
+        const QString key = folded(decoded(trimmed(text.left(eq)), codePage_));
         if (!s.keys.contains(key))
             s.keys.insert(key, int(s.lines.size()));
     }
@@ -100,7 +122,7 @@ QString IniDocument::Value(const QString& section, const QString& key, const QSt
     if (it == s->keys.cend())
         return defaultValue;
     const QByteArray& text = s->lines[size_t(*it)].text;
-    return DecodeAnsi(trimmed(text.mid(text.indexOf('=') + 1)), codePage_);
+    return decoded(trimmed(text.mid(text.indexOf('=') + 1)), codePage_);
 }
 
 bool IniDocument::SetValue(const QString& section, const QString& key, const QString& value)

@@ -108,7 +108,8 @@ TEST_F(Ini, RewrittenFileKeepsItsAttributes)
 TEST_F(Ini, ADocumentIsReadOnceAndChangedInMemory)
 {
     const QString f = file("cdplayer.ini");
-    const QByteArray before = "; comment\r\n[a]\r\nx = 1\r\ny=2\r\n\r\n[b]\nz=3\n[A]\r\nx=second a";
+    const QByteArray before = "; comment\r\n[a]\r\nx = 1\r\ny=2\r\n\r\n[b]\nz=3\n[A]\r\nx=second a\r\n"
+                              "[Caf\xe9]\r\n\xc9t\xe9=summer";
     writeRaw(f, before);
     bool readable = false;
     IniDocument ini = IniDocument::Read(f, &readable);
@@ -117,6 +118,7 @@ TEST_F(Ini, ADocumentIsReadOnceAndChangedInMemory)
     EXPECT_EQ(ini.Value("A", "X"), "1");
     EXPECT_EQ(ini.Value("b", "z"), "3");
     EXPECT_EQ(ini.Value("b", "x", "none"), "none");
+    EXPECT_EQ(ini.Value(QString::fromUtf8("CAF\u00c9"), QString::fromUtf8("\u00e9T\u00c9")), "summer");
     EXPECT_EQ(ini.Bytes(), before);
 
     const struct {
