@@ -20,6 +20,7 @@
 #include "platform/runtime/dialogs.h"
 #include "platform/runtime/error.h"
 #include "platform/win/window_api.h"
+#include "support/form_teardown.h"
 #include "support/temp_folder.h"
 
 namespace {
@@ -50,8 +51,7 @@ protected:
     void TearDown() override
     {
         guard.reset();
-        for (Form* f : Forms::Loaded())
-            Forms::Unload(*f);
+        harness::UnloadAllForms();
         Forms::SetLastFormUnloadedHandler({});
     }
 
