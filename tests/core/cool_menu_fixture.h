@@ -23,6 +23,7 @@
 #include "platform/win/menu_popup.h"
 #include "platform/win/window_api.h"
 #include "resources/resource_index.h"
+#include "support/menu_keys.h"
 
 inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
 
@@ -120,22 +121,13 @@ protected:
         return PopupMenu(form->hWnd(), menu, 40, 40);
     }
 
-    // Key presses: 'v' Down, '^' Up, '>' Right, '<' Left, '\n' Enter, 'E' Esc,
-    // anything else that character.
+    // Key presses as PressMenuKey reads them, while a pop-up is open.
     static void Keys(QWidget* popup, const QString& script)
     {
         for (QChar c : script) {
             if (!popup)
                 return;
-            switch (c.unicode()) {
-            case 'v': QTest::keyClick(popup, Qt::Key_Down); break;
-            case '^': QTest::keyClick(popup, Qt::Key_Up); break;
-            case '>': QTest::keyClick(popup, Qt::Key_Right); break;
-            case '<': QTest::keyClick(popup, Qt::Key_Left); break;
-            case '\n': QTest::keyClick(popup, Qt::Key_Return); break;
-            case 'E': QTest::keyClick(popup, Qt::Key_Escape); break;
-            default: QTest::keyClick(popup, c.toLatin1()); break;
-            }
+            PressMenuKey(popup, c);
             popup = ActivePopupMenuWidget();
         }
     }
