@@ -117,11 +117,7 @@ TEST_F(CatalogRecovery, TheCataloguesOwnLogIsApplied)
     // The files as a crash would leave them, taken while the program runs.
     for (const QString& f : files)
         ASSERT_TRUE(QFile::copy(app.file(f), app.file(QStringLiteral("crashed-") + f))) << f.toStdString();
-    gAbortStartup = true;
-    Forms::Get<frmMain>().SetMousePointer(vbArrow);
-    Forms::Unload<frmMain>();
-    for (Form* f : Forms::Loaded())
-        Forms::Unload(*f);
+    harness::CloseWindows();
     for (const QString& f : files) {
         QFile::remove(app.file(f));
         QFile::rename(app.file(QStringLiteral("crashed-") + f), app.file(f));
@@ -272,11 +268,7 @@ TEST_F(CatalogRecovery, AHalfDoneLabelWideningIsFinished)
         EXPECT_FALSE(temp);
         rs->Close();
         gTitles.reset();
-        Forms::Get<frmMain>().SetMousePointer(vbArrow);
-        gAbortStartup = true;
-        Forms::Unload<frmMain>();
-        for (Form* f : Forms::Loaded())
-            Forms::Unload(*f);
+        harness::CloseWindows();
     }
 }
 
