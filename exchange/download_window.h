@@ -9,6 +9,8 @@
 
 #include <QString>
 
+struct DownloadCall;
+
 // The download window: fetches one file over HTTP into a local path while it
 // shows an animation, the file and host, the target, the bytes copied, the
 // rate, the time left and a percentage in its title bar. Cancel or Esc ends
@@ -61,6 +63,19 @@ protected:
 private:
     void CancelButton_Click();
     void LayOut();
+
+    // The phases of one DownloadFile call (download_request.cpp and
+    // download_transfer.cpp). What the request found out decides the next.
+    enum class Next { Transfer, AskAgain, EndCheck };
+    void ShowForDownload(DownloadCall& call);
+    Next Request(DownloadCall& call);
+    Next ActOnStatus(DownloadCall& call, const QString& header, qint64 announced);
+    Next CheckLengthAndSpace(DownloadCall& call, qint64 announced);
+    void Transfer(DownloadCall& call);
+    void ShowProgress(DownloadCall& call);
+    // True when the call is over (complete or given up); false: resume.
+    bool EndCheck(DownloadCall& call);
+    void FinishDownload(bool RememberFilename);
 
     bool m_bCancel = false;
     static inline bool s_updateCancelled = false;
