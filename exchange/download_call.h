@@ -14,6 +14,7 @@ struct DownloadCall {
     QString password;
     QString destinationName;  // the file name shown in the title bar
     QString addressName;      // the file name in the address
+    qint64 lengthLimit = -1;  // the most the file may hold; -1: no limit
     bool resume = false;
     qint64 received = 0;
     qint64 fileLength = 0;

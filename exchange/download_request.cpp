@@ -19,6 +19,8 @@ namespace {
 
 // A resumed request starts this far before the bytes already received.
 constexpr qint64 kResumeOverlap = 4096;
+// What a download leaves free on its disk at the least.
+constexpr qint64 kDiskReserve = 64 * 1024 * 1024;
 
 // The announced length; -1 when there is none or it is no whole number.
 qint64 contentLength(const QString& value)
@@ -127,7 +129,7 @@ frmDownload::Next frmDownload::ActOnStatus(DownloadCall& c, const QString& heade
     } else if (status == QLatin1String("401")) {
         MsgBox(QStringLiteral("Authorization failed!"), vbCritical, QStringLiteral("Unauthorized"));
     } else if (status == QLatin1String("404")) {
-        MsgBox(QStringLiteral("The file, \"") + Inet1.URL() + QStringLiteral("\" was not found!"), vbCritical,
+        MsgBox(QStringLiteral("The file, \"") + AddressWithoutPassword(Inet1.URL()) + QStringLiteral("\" was not found!"), vbCritical,
                QStringLiteral("File Not Found"));
     } else if (status == QLatin1String("\r\n") || header == QLatin1String("\r\n")) {
         MsgBox(QStringLiteral("Cannot establish connection.\r\nCheck your Internet connection and try again."),
@@ -136,6 +138,16 @@ frmDownload::Next frmDownload::ActOnStatus(DownloadCall& c, const QString& heade
         MsgBox(QStringLiteral("The server's certificate was refused, so the server cannot be trusted.\r\n"
                               "Nothing was downloaded."),
                vbCritical, kDownloadErrorTitle);
+    } else if (header.isEmpty() && Inet1.TimedOut()) {
+        // The server was reached, so the reason is not the connection.
+        const int seconds = Inet1.RequestTimeout();
+        MsgBox(QStringLiteral("The server did not answer within %1 %2.\r\nNothing was downloaded.")
+                   .arg(seconds)
+                   .arg(seconds == 1 ? QStringLiteral("second") : QStringLiteral("seconds")),
+               vbCritical, kDownloadErrorTitle);
+    } else if (header.isEmpty() && Inet1.HeadTooLarge()) {
+        MsgBox(QStringLiteral("The server's answer was too large.\r\nNothing was downloaded."), vbCritical,
+               kDownloadErrorTitle);
     } else {
         const qsizetype cr = header.indexOf(QLatin1Char('\r'));
         QString line = cr < 0 ? header : header.left(cr + 1);
@@ -161,12 +173,24 @@ frmDownload::Next frmDownload::CheckLengthAndSpace(DownloadCall& c, qint64 annou
             c.fileLength = 0;
             return Next::EndCheck;
         }
-        if (c.fileLength == 0)
+        if (c.fileLength == 0) {
+            m_bEmptyAnswer = true;
             return Next::EndCheck;
+        }
+        if (c.lengthLimit >= 0 && c.fileLength > c.lengthLimit) {
+            MsgBox(QStringLiteral("The server's answer was too large: more than %1 for this file.\r\nNothing was "
+                                  "downloaded.")
+                       .arg(FormatByteSize(double(c.lengthLimit))),
+                   vbCritical, kDownloadErrorTitle);
+            m_bCancel = true;
+            return Next::EndCheck;
+        }
     }
     if (IsAbsolutePath(c.destination)) {
+        // A download never takes the last of the disk: the system and the
+        // catalogue need room to go on.
         const double free = GetDiskFreeBytes(GetPathPart(c.destination, false, false));
-        if (free < double(c.fileLength)) {
+        if (free - double(c.fileLength) < double(kDiskReserve)) {
             MsgBox(QStringLiteral("There is not enough free space on disk for this file.\r\nPlease free up some disk "
                                   "space and try again."),
                    vbCritical, QStringLiteral("Insufficient Disk Space"));

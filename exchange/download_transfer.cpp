@@ -47,11 +47,12 @@ void frmDownload::Transfer(DownloadCall& c)
             }
             if (m_bCancel)
                 break;
-            QByteArray chunk = Inet1.GetChunk(kChunkSize);
-            // Whatever a server sends past the announced length is dropped.
-            if (chunk.size() > c.fileLength - c.received)
-                chunk.truncate(qsizetype(c.fileLength - c.received));
+            const QByteArray chunk = Inet1.GetChunk(kChunkSize);
             if (chunk.isEmpty())
+                break;
+            // The transfer hands on no more than the head announced; a resumed
+            // answer's head may announce more than the file has left.
+            if (chunk.size() > c.fileLength - c.received)
                 break;
             c.file.WriteAt(c.received, chunk);
             c.received += chunk.size();
@@ -60,8 +61,8 @@ void frmDownload::Transfer(DownloadCall& c)
                 DoEvents();
                 sinceYield.restart();
             }
-            // The announced length is all there is; nothing more is waited for.
-            if (m_bCancel || c.received >= c.fileLength)
+            // The body is read to its end: more than announced must be seen.
+            if (m_bCancel)
                 break;
         }
     } catch (const RtError& e) {
@@ -84,8 +85,9 @@ void frmDownload::ShowProgress(DownloadCall& c)
 
 bool frmDownload::EndCheck(DownloadCall& c)
 {
-    // A cancelled download never counts as complete.
-    if (c.received == c.fileLength && c.received > 0 && !m_bCancel) {
+    // A cancelled download never counts as complete, nor one of more bytes
+    // than the server announced.
+    if (c.received == c.fileLength && c.received > 0 && !m_bCancel && !Inet1.Overran()) {
         try {
             c.file.Close();
             StatusLabel.SetCaption(QStringLiteral("Download completed!"));

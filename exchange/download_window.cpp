@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace {
 
@@ -115,7 +116,9 @@ bool frmDownload::DownloadFile(const QString& strURL, const QString& strDestinat
 {
     m_bDownloading = true;
     m_bCancel = false;
+    m_bEmptyAnswer = false;
     DownloadCall call;
+    call.lengthLimit = std::exchange(m_nextLengthLimit, -1);
     call.url = strURL;
     call.destination = strDestination;
     call.userName = UserName;

@@ -53,6 +53,11 @@ public:
 
     // Whether DownloadFile is running.
     bool Downloading() const { return m_bDownloading; }
+    // The most bytes the next DownloadFile call accepts; a longer file is
+    // refused with a message. Holds for that one call.
+    void LimitNextLength(qint64 bytes) { m_nextLengthLimit = bytes; }
+    // Whether the last DownloadFile call ended on a file of no bytes.
+    bool EmptyAnswer() const { return m_bEmptyAnswer; }
 
 protected:
     void Form_Load() override;
@@ -80,5 +85,7 @@ private:
     bool m_bCancel = false;
     static inline bool s_updateCancelled = false;
     bool m_bDownloading = false;
+    bool m_bEmptyAnswer = false;
+    qint64 m_nextLengthLimit = -1;
     QString m_sUrl;
 };
