@@ -106,6 +106,9 @@ void frmMain::UpdateHandOff()
     if (gUpdateInProgress)
         return;  // the download of the first click is still running
     gUpdaterPath.clear();
+    gUpdaterManifest.clear();
+    gUpdaterSignature.clear();
+    gUpdaterVersion.clear();
     gUpdateInProgress = true;
     m_bCloseAfterUpdate = false;
     struct Done {
@@ -124,7 +127,8 @@ void frmMain::UpdateHandOff()
     if (!downloaded)
         return;
 
-    if (updater::StartVerifiedUpdater(gUpdaterPath, GetUpdateFolder())) {
+    if (updater::StartVerifiedUpdater(gUpdaterPath, GetUpdateFolder(), {gUpdaterManifest, gUpdaterSignature},
+                                      gUpdaterVersion)) {
         gUpdateInProgress = false;
         Forms::Unload(*this);
         return;
