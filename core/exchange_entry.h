@@ -18,6 +18,8 @@ struct ExchangeEntry {
     // Ends a running update's download as its Cancel does and lets the
     // update go no further.
     std::function<void()> cancelUpdate;
+    // Brings a running update's download window to the front.
+    std::function<void()> showUpdate;
 };
 
 ExchangeEntry& Exchange();

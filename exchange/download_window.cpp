@@ -1,5 +1,6 @@
 #include "exchange/download_window.h"
 
+#include "core/main_window.h"
 #include "exchange/download_call.h"
 #include "exchange/download_texts.h"
 #include "platform/forms/app.h"
@@ -104,6 +105,12 @@ void frmDownload::CancelUpdate()
         Forms::Get<frmDownload>().CancelButton_Click();
 }
 
+void frmDownload::ShowUpdate()
+{
+    if (Forms::IsLoaded<frmDownload>() && Forms::Get<frmDownload>().m_bDownloading)
+        Forms::Get<frmDownload>().Show(vbModeless);
+}
+
 void frmDownload::CancelButton_Click()
 {
     StatusLabel.SetCaption(QStringLiteral("Cancelling..."));
@@ -147,7 +154,8 @@ void frmDownload::ShowForDownload(DownloadCall& c)
         AnimatedGifCtl1.LoadGif(100);
         AnimatedGifCtl1.StartTimer();
     });
-    Show(vbModeless);
+    // Owned by the main window, so that it opens and stays in front of it.
+    Show(vbModeless, Forms::IsLoaded<frmMain>() ? &Forms::Get<frmMain>() : nullptr);
     Move(float(int((Screen::Width() - Width()) / 2)), float(int((Screen::Height() - Height()) / 2)));
 }
 

@@ -50,6 +50,8 @@ public:
     static bool Update();
     // Cancels the running update: its download ends, and no further one starts.
     static void CancelUpdate();
+    // Brings the running update's download window to the front.
+    static void ShowUpdate();
 
     // Whether DownloadFile is running.
     bool Downloading() const { return m_bDownloading; }

@@ -69,6 +69,7 @@ QString schemeOf(const QString& url)
 const bool registered = [] {
     Exchange().downloadUpdate = [] { return frmDownload::Update(); };
     Exchange().cancelUpdate = [] { frmDownload::CancelUpdate(); };
+    Exchange().showUpdate = [] { frmDownload::ShowUpdate(); };
     return true;
 }();
 
