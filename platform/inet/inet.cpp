@@ -2,6 +2,7 @@
 
 #include "platform/runtime/error.h"
 
+#include <QElapsedTimer>
 #include <QUrl>
 
 #include <algorithm>
@@ -17,6 +18,8 @@ constexpr qsizetype kBufferLimit = 256 * 1024;
 // A response head is a few hundred bytes; one beyond these is no answer to use.
 constexpr qsizetype kHeadLimit = 64 * 1024;
 constexpr int kHeadLineLimit = 200;
+// How long more body is waited for once the announced length is in.
+constexpr qint64 kAfterBodyMs = 2000;
 
 void initCurlOnce()
 {
@@ -58,6 +61,7 @@ struct Inet::Transfer {
     int headLines = 0;
     bool headTooLarge = false;
     bool overran = false;    // more body came than the head announced
+    QElapsedTimer complete;  // since the announced length is in
     bool finished = false;
     bool paused = false;
     CURLcode result = CURLE_OK;
@@ -249,10 +253,24 @@ void Inet::pump(int waitMs)
             t->result = msg->data.result;
         }
     }
+    // A server that keeps the connection open after the whole body is given
+    // a moment for anything more; then the body has ended.
+    if (!t->finished && t->headersDone && t->announced >= 0 && t->received == t->announced) {
+        if (!t->complete.isValid())
+            t->complete.start();
+        else if (t->complete.hasExpired(kAfterBodyMs))
+            t->finished = true;
+    }
     // The body is read to the connection's end, so an answer shorter than
-    // its head announced is a broken connection.
-    if (t->finished && t->result == CURLE_OK && t->headersDone && t->announced >= 0 && t->received < t->announced)
-        t->result = CURLE_PARTIAL_FILE;
+    // its head announced is a broken connection; once all of it is in, how
+    // the connection ends (a TLS close left out, a server that keeps it
+    // open) no longer matters.
+    if (t->finished && t->headersDone && t->announced >= 0 && !t->overran) {
+        if (t->received < t->announced && t->result == CURLE_OK)
+            t->result = CURLE_PARTIAL_FILE;
+        else if (t->received == t->announced)
+            t->result = CURLE_OK;
+    }
     // The transfer layer refuses a head line beyond its own limit this way.
     if (t->finished && t->result == CURLE_OUT_OF_MEMORY && !t->headersDone)
         t->headTooLarge = true;

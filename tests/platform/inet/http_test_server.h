@@ -42,6 +42,7 @@ struct HttpReply {
     QByteArray body;
     qint64 cutAfter = -1;      // close after this many body bytes
     bool hold = false;         // send nothing until released or stopped
+    bool keepOpen = false;     // after the body, keep the connection until released or stopped
     int bytesPerSecond = 0;    // a slow link: the body in tenths of this each 100 ms
     // A body of this many bytes made while it is sent (nothing is stored), in
     // place of body; its byte i is GeneratedByte(i).
@@ -208,6 +209,10 @@ private:
             sendPaced(client, body, std::max(1, reply.bytesPerSecond / 10));
         else
             sendAll(client, body);
+        if (reply.keepOpen) {
+            std::unique_lock lock(mutex_);
+            released_.wait(lock, [this] { return releasedFlag_ || stopping_; });
+        }
         ::shutdown(client, SHUT_WR);
         // Let the client read everything before the socket goes.
         while (::recv(client, buf, sizeof buf, 0) > 0) {

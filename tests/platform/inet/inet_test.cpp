@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QElapsedTimer>
+
 namespace {
 
 QByteArray pattern(int size)
@@ -367,4 +369,26 @@ TEST(Inet, ALoginInTheAddressGoesOnlyOverHttps)
     const auto requests = server.requests();
     ASSERT_EQ(requests.size(), 1);
     EXPECT_TRUE(requests[0].header("authorization").isEmpty());
+}
+
+TEST(Inet, AServerThatKeepsTheConnectionOpenAfterTheBodyIsNotWaitedFor)
+{
+    HttpTestServer server([](const HttpRequest&) {
+        HttpReply r;
+        r.body = "0123456789";
+        r.keepOpen = true;
+        return r;
+    });
+    Inet inet;
+    inet.SetRequestTimeout(30);
+    QElapsedTimer clock;
+    clock.start();
+    inet.Execute(server.url(QStringLiteral("/x")));
+    waitForHeaders(inet);
+    EXPECT_EQ(readAll(inet), QByteArray("0123456789"));
+    EXPECT_EQ(inet.ResponseCode(), 0);
+    EXPECT_FALSE(inet.Overran());
+    // Long before the silence would count as a time-out.
+    EXPECT_LT(clock.elapsed(), 20000);
+    server.release();
 }
