@@ -50,7 +50,7 @@ using Launcher = std::function<bool(const QString& program)>;
 // the real launcher back. Returns the previous one.
 Launcher SetLauncher(Launcher launcher);
 
-// Checks the file through the descriptor it reads it from, in pieces: a
+// Checks the file through the descriptor it reads it from, block by block: a
 // regular file of the user's own lying directly in updateFolder, whose
 // length and digest are the manifest's, whose name is the manifest's, with
 // the publisher of the settings, the version announcedVersion and a valid

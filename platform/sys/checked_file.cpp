@@ -14,7 +14,7 @@
 namespace {
 
 constexpr int kKeySize = 32;
-constexpr size_t kReadPiece = 64 * 1024;
+constexpr size_t kReadBlock = 64 * 1024;
 
 } // namespace
 
@@ -48,17 +48,17 @@ QByteArray CheckedFile::Sha256()
     std::unique_ptr<EVP_MD_CTX, decltype(&EVP_MD_CTX_free)> ctx(EVP_MD_CTX_new(), &EVP_MD_CTX_free);
     if (!ctx || EVP_DigestInit_ex(ctx.get(), EVP_sha256(), nullptr) != 1)
         return {};
-    QByteArray piece(qsizetype(kReadPiece), Qt::Uninitialized);
+    QByteArray block(qsizetype(kReadBlock), Qt::Uninitialized);
     off_t offset = 0;
     for (;;) {
-        const ssize_t n = ::pread(fd_, piece.data(), kReadPiece, offset);
+        const ssize_t n = ::pread(fd_, block.data(), kReadBlock, offset);
         if (n < 0 && errno == EINTR)
             continue;
         if (n < 0)
             return {};
         if (n == 0)
             break;
-        if (EVP_DigestUpdate(ctx.get(), piece.constData(), size_t(n)) != 1)
+        if (EVP_DigestUpdate(ctx.get(), block.constData(), size_t(n)) != 1)
             return {};
         offset += n;
     }

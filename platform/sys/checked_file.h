@@ -18,7 +18,7 @@ public:
     bool Open(const QString& path);
     bool IsOpen() const { return fd_ >= 0; }
     qint64 Size() const { return size_; }
-    // The SHA-256 digest of the whole file, read in small pieces; empty
+    // The SHA-256 digest of the whole file, read in small blocks; empty
     // when it cannot be read to its end.
     QByteArray Sha256();
     // Lets its owner, and only its owner, run it.

@@ -259,7 +259,7 @@ TEST_F(UpdaterCheck, TheRealLauncherRunsTheCheckedProgram)
     QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(ran), 10000);
 }
 
-// A large updater is checked piece by piece from the file it is started
+// A large updater is checked block by block from the file it is started
 // from; nothing of it is copied.
 TEST_F(UpdaterCheck, ALargeUpdaterIsCheckedAndStartedInPlace)
 {
