@@ -184,14 +184,15 @@ void Inet::Execute(const QString& url, const QString& operation, const QByteArra
     const bool secure = target.scheme().compare(QLatin1String("https"), Qt::CaseInsensitive) == 0;
     QString userName = userName_;
     QString password = password_;
+    QByteArray address = url_.toUtf8();
     if (!target.userInfo().isEmpty()) {
         if (userName.isEmpty()) {
             userName = target.userName();
             password = target.password();
         }
         target.setUserInfo(QString());
+        address = target.toString(QUrl::FullyEncoded).toUtf8();
     }
-    const QByteArray address = target.toString(QUrl::FullyEncoded).toUtf8();
     curl_easy_setopt(e, CURLOPT_URL, address.constData());
     // Whatever a server sends is read to its end, so that more than it
     // announced is seen; asking it to close keeps that end near.
