@@ -291,6 +291,12 @@ void Form::Show(int modal, Form* owner)
     }
     FormAccess::Busy busy(*this);
     if (modal != vbModal) {
+        // An owned window stays in front of its owner.
+        if (owner && owner->widget() && owner != this) {
+            window_->winId();
+            owner->widget()->winId();
+            window_->windowHandle()->setTransientParent(owner->widget()->windowHandle());
+        }
         window_->show();
         raiseWindow(window_.get());
         if (!window_->testAttribute(Qt::WA_ShowWithoutActivating))

@@ -123,13 +123,11 @@ bool endsWithLineEnd(const QByteArray& b)
 
 } // namespace
 
-QString ReadIniString(const QString& file, const QString& section, const QString& key, const QString& defaultValue)
+namespace {
+
+QString valueIn(const QByteArray& bytes, const QString& section, const QString& key, const QString& fallback)
 {
-    const QString& fallback = defaultValue;
-    QFile f(file);
-    if (!f.open(QIODevice::ReadOnly))
-        return fallback;
-    const IniText ini(f.readAll());
+    const IniText ini(bytes);
     int endLine = 0;
     const int header = ini.findSection(section, endLine);
     if (header < 0)
@@ -138,6 +136,36 @@ QString ReadIniString(const QString& file, const QString& section, const QString
     if (ini.findKey(header, endLine, key, &value) < 0)
         return fallback;
     return DecodeAnsi(value, settings::CodePage());
+}
+
+} // namespace
+
+QString ReadIniString(const QString& file, const QString& section, const QString& key, const QString& defaultValue)
+{
+    QFile f(file);
+    if (!f.open(QIODevice::ReadOnly))
+        return defaultValue;
+    return valueIn(f.readAll(), section, key, defaultValue);
+}
+
+IniContents IniContents::Read(const QString& file)
+{
+    IniContents contents;
+    QFile f(file);
+    if (f.open(QIODevice::ReadOnly))
+        contents.bytes_ = f.readAll();
+    return contents;
+}
+
+QString IniContents::Value(const QString& section, const QString& key, const QString& defaultValue) const
+{
+    return valueIn(bytes_, section, key, defaultValue);
+}
+
+bool IniContents::HasSection(const QString& section) const
+{
+    int endLine = 0;
+    return IniText(bytes_).findSection(section, endLine) >= 0;
 }
 
 void WriteIniString(const QString& file, const QString& section, const QString& key, const QString& value)
