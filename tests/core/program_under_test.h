@@ -63,6 +63,7 @@ protected:
         // Each test program holds a lock of its own, apart from a running Corvale.
         ClaimSingleInstance(QStringLiteral("corvale-test-%1").arg(QCoreApplication::applicationPid()));
         Forms::SetLastFormUnloadedHandler([] {});
+        SetClosingAnswers(false);
 
         fixture::MakeCatalog(catalogPath());
         {
@@ -85,6 +86,7 @@ protected:
         for (Form* f : Forms::Loaded())
             Forms::Unload(*f);
         ResetSharedState();
+        SetClosingAnswers(false);
         SetAppPath(QString());
         qputenv("XDG_CONFIG_HOME", oldConfig_);
         qputenv("XDG_DATA_HOME", oldData_);
