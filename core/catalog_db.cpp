@@ -111,7 +111,8 @@ void PrepareCatalogFile()
         SetAttr(gDatabasePath, vbArchive);
     signatureAtStart.clear();
     runMarkAtStart.clear();
-    if (FileExists(gDatabasePath, AnyAttributes)) {
+    // A file that is no catalogue is refused by the open, untouched.
+    if (FileExists(gDatabasePath, AnyAttributes) && IsCatalogFile(gDatabasePath)) {
         signatureAtStart = ReadBytes(gDatabasePath, 4, 15);
         // A file at rest was closed normally, which leaves no log; a log
         // written by another run than the file's last came from another
