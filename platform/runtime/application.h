@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QApplication>
+
+class RtError;
+
+// The application object of the program and of its tests. Every event
+// enters the program through it: an error no handler trapped is shown in
+// the runtime's error box and the program goes on with the next event.
+class Application : public QApplication {
+public:
+    Application(int& argc, char** argv);
+    bool notify(QObject* receiver, QEvent* event) override;
+};
+
+// The runtime's box for an untrapped error: "Run-time error 'n':" and the
+// description, with the critical icon and the application's title.
+void ReportUntrappedError(const RtError& e);
