@@ -5,6 +5,7 @@
 #include "core/shared_state.h"
 #include "core/startup_status.h"
 #include "platform/dao/dao.h"
+#include "platform/dao/transaction.h"
 #include "platform/runtime/app_info.h"
 #include "platform/runtime/dialogs.h"
 #include "platform/runtime/error.h"
@@ -28,15 +29,10 @@ namespace {
 // would otherwise leave title without the column, which no start can read.
 void runAsOne(const QStringList& steps)
 {
-    gDatabase->BeginTrans();
-    try {
-        for (const QString& step : steps)
-            gDatabase->Execute(step);
-        gDatabase->CommitTrans();
-    } catch (...) {
-        ResumeNext([] { gDatabase->Rollback(); });
-        throw;
-    }
+    dao::Transaction change(*gDatabase);
+    for (const QString& step : steps)
+        gDatabase->Execute(step);
+    change.Commit();
 }
 
 constexpr int AnyAttributes = vbReadOnly | vbHidden | vbSystem | vbArchive;

@@ -3,6 +3,7 @@
 #include "core/catalog_indexes.h"
 
 #include "platform/dao/dao.h"
+#include "platform/dao/transaction.h"
 
 namespace catalog {
 
@@ -66,13 +67,12 @@ QStringList SchemaStatements(const SchemaOptions& o)
 void WriteEmptyCatalog(const QString& path, const QString& password, const SchemaOptions& options)
 {
     dao::DatabasePtr db = dao::DBEngine().CreateDatabase(path, dao::dbLangGeneral + QStringLiteral(";pwd=") + password);
-    db->BeginTrans();
     try {
+        dao::Transaction change(*db);
         for (const QString& statement : SchemaStatements(options))
             db->Execute(statement);
-        db->CommitTrans();
+        change.Commit();
     } catch (...) {
-        db->Rollback();
         db->Close();
         throw;
     }

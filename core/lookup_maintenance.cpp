@@ -2,6 +2,7 @@
 
 #include "core/shared_state.h"
 #include "platform/dao/dao.h"
+#include "platform/dao/transaction.h"
 #include "platform/runtime/app_info.h"
 #include "platform/runtime/dialogs.h"
 #include "platform/runtime/error.h"
@@ -131,15 +132,10 @@ QList<int32_t> TitlesUsing(const LookupTable& t, int32_t id)
 void RunInOneTransaction(const QStringList& statements)
 {
     dao::Database& db = Catalogue();
-    db.BeginTrans();
-    try {
-        for (const QString& statement : statements)
-            db.Execute(statement);
-        db.CommitTrans();
-    } catch (...) {
-        ResumeNext([&] { db.Rollback(); });
-        throw;
-    }
+    dao::Transaction change(db);
+    for (const QString& statement : statements)
+        db.Execute(statement);
+    change.Commit();
 }
 
 // Each title goes as the title list's delete command deletes one: its track rows, then the title.

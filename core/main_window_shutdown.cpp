@@ -8,9 +8,6 @@
 #include "core/shared_state.h"
 #include "core/splash_window.h"
 #include "editors/title_editor.h"
-#include "exchange/download_window.h"
-#include "exchange/export_window.h"
-#include "exchange/import_window.h"
 #include "kit/cool_menu.h"
 #include "platform/runtime/app_info.h"
 #include "platform/runtime/error.h"
@@ -122,11 +119,11 @@ void frmMain::Form_Unload(int& cancel)
 
     // The other windows in their order, then any that is still open.
     unloadIfLoaded<frmSplash>();
-    unloadIfLoaded<frmDownload>();
+    ResumeNext([] { if (Exchange().unloadDownload) Exchange().unloadDownload(); });
     unloadIfLoaded<frmEdit>();
-    unloadIfLoaded<frmExport>();
+    ResumeNext([] { if (Exchange().unloadExport) Exchange().unloadExport(); });
     unloadIfLoaded<frmFind>();
-    unloadIfLoaded<frmImport>();
+    ResumeNext([] { if (Exchange().unloadImport) Exchange().unloadImport(); });
     unloadIfLoaded<frmPerformAction>();
     std::vector<Form*> refused;
     for (;;) {

@@ -5,6 +5,7 @@
 #include "core/views.h"
 #include "editors/lookup_list_window.h"
 #include "editors/title_editor.h"
+#include "platform/dao/transaction.h"
 #include "platform/runtime/dialogs.h"
 #include "platform/runtime/error.h"
 #include "platform/runtime/events.h"
@@ -122,14 +123,11 @@ void frmMain::DeleteCD()
                 gCurrentTitleId = IdOfTag(current->Key().mid(2));
                 const QString id = QString::number(gCurrentTitleId);
                 // The title and its track rows go together or not at all.
-                gDatabase->BeginTrans();
-                try {
+                {
+                    dao::Transaction change(*gDatabase);
                     gDatabase->Execute(QStringLiteral("delete from tracks where idcd = ") + id);
                     gDatabase->Execute(QStringLiteral("DELETE from title where idcd = ") + id);
-                    gDatabase->CommitTrans();
-                } catch (...) {
-                    gDatabase->Rollback();
-                    throw;
+                    change.Commit();
                 }
                 ListView1.ListItems().Remove(current->Index());
                 ListView1.SetFocus();

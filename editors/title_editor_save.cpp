@@ -3,6 +3,7 @@
 #include "core/main_window.h"
 #include "core/shared_state.h"
 #include "editors/tracks_listing_editor.h"
+#include "platform/dao/transaction.h"
 #include "platform/runtime/app_info.h"
 #include "platform/runtime/dates.h"
 #include "platform/runtime/dialogs.h"
@@ -111,50 +112,52 @@ void frmEdit::SaveTitle()
 {
     SetMousePointer(vbHourglass);
     const int32_t idBefore = gCurrentTitleId;
-    bool inTransaction = false;
     try {
-        gDatabase->BeginTrans();
-        inTransaction = true;
-
         dao::RecordsetPtr rs;
-        if (gEditingTitle) {
-            rs = gDatabase->OpenRecordset(QStringLiteral("select * from title where idcd = %1").arg(gCurrentTitleId),
-                                          dao::dbOpenDynaset);
-            rs->Edit();
-        } else {
-            rs = gDatabase->OpenRecordset(QStringLiteral("select * from title where idcd = 0"), dao::dbOpenDynaset);
-            rs->AddNew();
-        }
-        const auto field = [&](const char* name) { return rs->Fields(QString::fromLatin1(name)); };
-        field("nmcd") = Variant(txtTitle.Text());
-        field("nrcds") = Variant(ChosenId(6));
-        field("idvendor") = Variant(ChosenId(1));
-        field("idplatform") = Variant(ChosenId(0));
-        field("idtype") = Variant(ChosenId(2));
-        field("idspecific") = Variant(ChosenId(3));
-        field("idmediatype") = Variant(ChosenId(4));
-        field("label") = Variant(Text2.Text());
-        field("iddevicetype") = Variant(DefaultDeviceTypeId);
-        field("rating") = Variant(ChosenId(5));
-        // An edited title keeps the day it was added; one without gets the
-        // day its label shows (today).
-        if (!gEditingTitle || field("created").Value().isNull())
-            field("created") = Variant(lblCreated.Caption());
-        field("modified") = Variant(ShortDateText(Today()));
-        field("memo") = Variant(Trim(Memo.Text()).isEmpty() ? NoValueMarker : Memo.Text());
+        try {
+            dao::Transaction change(*gDatabase);
+            if (gEditingTitle) {
+                rs = gDatabase->OpenRecordset(QStringLiteral("select * from title where idcd = %1").arg(gCurrentTitleId),
+                                              dao::dbOpenDynaset);
+                rs->Edit();
+            } else {
+                rs = gDatabase->OpenRecordset(QStringLiteral("select * from title where idcd = 0"), dao::dbOpenDynaset);
+                rs->AddNew();
+            }
+            const auto field = [&](const char* name) { return rs->Fields(QString::fromLatin1(name)); };
+            field("nmcd") = Variant(txtTitle.Text());
+            field("nrcds") = Variant(ChosenId(6));
+            field("idvendor") = Variant(ChosenId(1));
+            field("idplatform") = Variant(ChosenId(0));
+            field("idtype") = Variant(ChosenId(2));
+            field("idspecific") = Variant(ChosenId(3));
+            field("idmediatype") = Variant(ChosenId(4));
+            field("label") = Variant(Text2.Text());
+            field("iddevicetype") = Variant(DefaultDeviceTypeId);
+            field("rating") = Variant(ChosenId(5));
+            // An edited title keeps the day it was added; one without gets the
+            // day its label shows (today).
+            if (!gEditingTitle || field("created").Value().isNull())
+                field("created") = Variant(lblCreated.Caption());
+            field("modified") = Variant(ShortDateText(Today()));
+            field("memo") = Variant(Trim(Memo.Text()).isEmpty() ? NoValueMarker : Memo.Text());
 
-        gCurrentTitleId = CLng(field("idcd").Value());
-        rs->Update();
+            gCurrentTitleId = CLng(field("idcd").Value());
+            rs->Update();
 
-        QString text;
-        if (TextToWrite(text)) {
-            if (cmdTracks.Caption() != ListingCaption)
-                WriteTracks(text);
-            else
-                WriteListing(text);
+            QString text;
+            if (TextToWrite(text)) {
+                if (cmdTracks.Caption() != ListingCaption)
+                    WriteTracks(text);
+                else
+                    WriteListing(text);
+            }
+            change.Commit();
+        } catch (...) {
+            // The title was not stored: the commands go on with the one before.
+            gCurrentTitleId = idBefore;
+            throw;
         }
-        gDatabase->CommitTrans();
-        inTransaction = false;
         rs->Close();
 
         if (!gListChanged)
@@ -163,10 +166,6 @@ void frmEdit::SaveTitle()
             gTitles->Requery();
         Forms::Unload(*this);
     } catch (const RtError& e) {
-        if (inTransaction) {
-            ResumeNext([]() { gDatabase->Rollback(); });
-            gCurrentTitleId = idBefore;
-        }
         SetMousePointer(vbArrow);
         MsgBox(QString::number(e.number()) + QStringLiteral(": ") + e.description(), vbCritical, AppTitle());
     }

@@ -1,6 +1,7 @@
 #include "exchange/export_window.h"
 
 #include "core/shared_state.h"
+#include "platform/dao/transaction.h"
 #include "platform/runtime/dialogs.h"
 #include "platform/runtime/error.h"
 #include "platform/runtime/strings.h"
@@ -49,7 +50,7 @@ void frmExport::ExportToDeluxeCdPlayer(int32_t& lTitleCount)
             // database refuses is counted and the others still go in.
             bool discTrackExisted = false;
             bool known = false;
-            player->BeginTrans();
+            dao::Transaction change(*player);
             try {
                 dao::RecordsetPtr disc = player->OpenRecordset(QStringLiteral("select * from Titles where TitleID = ?"),
                                                                dao::Params{Variant(discId)}, dao::dbOpenDynaset);
@@ -78,9 +79,8 @@ void frmExport::ExportToDeluxeCdPlayer(int32_t& lTitleCount)
                     }
                     existing->Close();
                 }
-                player->CommitTrans();
+                change.Commit();
             } catch (const RtError&) {
-                ResumeNext([&] { player->Rollback(); });
                 ++failed;
                 m_rsExport->MoveNext();
                 continue;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/sys/replacing_file.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QStringView>
@@ -7,14 +9,13 @@
 #include <initializer_list>
 
 // A text file written line by line in the configured code page with CR LF
-// ends. The lines go to a new private file beside the target; Close puts it
-// in the target's place, so an existing file is replaced only by a complete
-// export. Abandon (and destroying the object while open) removes the new
-// file and leaves the target as it was.
+// ends. The lines go to a new file beside the target; Close puts it in the
+// target's place, so an existing file is replaced only by a complete export.
+// Abandon (and destroying the object while open) drops the new file and
+// leaves the target as it was.
 class ExportTextFile {
 public:
     ExportTextFile() = default;
-    ~ExportTextFile();
     ExportTextFile(const ExportTextFile&) = delete;
     ExportTextFile& operator=(const ExportTextFile&) = delete;
 
@@ -30,15 +31,11 @@ public:
     void WriteEncoded(const QByteArray& bytes);
     void Close();
     void Abandon();
-    bool IsOpen() const { return fd_ >= 0; }
+    bool IsOpen() const { return file_.IsOpen(); }
 
 private:
     void flush();
-    void writeAll(const char* data, qsizetype size);
-    void discard();
-    QString path_;
-    QByteArray tempName_;
+    ReplacingFile file_;
     QString pending_;
     QString codePage_;
-    int fd_ = -1;
 };

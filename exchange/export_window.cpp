@@ -91,6 +91,7 @@ QString platformList(int32_t idPlatform)
 // The toolbar's Export button.
 const bool kRegistered = [] {
     Exchange().showExport = [] { Forms::Get<frmExport>().Show(vbModal); };
+    Exchange().unloadExport = [] { Forms::Unload<frmExport>(); };
     return true;
 }();
 

@@ -510,6 +510,7 @@ void frmImport::FindOrAddMediatype(dao::RecordsetPtr& rs, const QString& sName, 
 void RegisterImportWindow()
 {
     Exchange().showImport = [] { Forms::Get<frmImport>().Show(vbModal); };
+    Exchange().unloadImport = [] { Forms::Unload<frmImport>(); };
 }
 
 namespace {

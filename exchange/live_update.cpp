@@ -78,6 +78,7 @@ QString schemeOf(const QString& url)
 const bool registered = [] {
     Exchange().downloadUpdate = [] { return frmDownload::Update(); };
     Exchange().cancelUpdate = [] { frmDownload::CancelUpdate(); };
+    Exchange().unloadDownload = [] { Forms::Unload<frmDownload>(); };
     return true;
 }();
 

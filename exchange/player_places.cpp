@@ -5,9 +5,6 @@
 #include "platform/sys/registry.h"
 
 #include <QDir>
-#include <QFile>
-
-#include <sys/stat.h>
 
 namespace playerplaces {
 
@@ -22,8 +19,7 @@ QString CdPlayerIniPath()
 
 bool CdPlayerIniExists(const QString& path)
 {
-    struct stat st;
-    return ::stat(QFile::encodeName(path).constData(), &st) == 0 && S_ISREG(st.st_mode);
+    return IsRegularFile(path);
 }
 
 QString DeluxeDatabasePath()

@@ -9,8 +9,3 @@ QColor QColorFromOle(uint32_t ole)
         return {};
     return QColor(GetRValue(rgb), GetGValue(rgb), GetBValue(rgb));
 }
-
-uint32_t OleFromQColor(const QColor& color)
-{
-    return RGB(color.red(), color.green(), color.blue());
-}

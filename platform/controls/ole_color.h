@@ -7,5 +7,3 @@
 // The Qt colour of an OLE colour (0x00bbggrr or 0x800000nn, a system colour);
 // an invalid QColor when it cannot be translated.
 QColor QColorFromOle(uint32_t ole);
-// The 0x00bbggrr form of a Qt colour.
-uint32_t OleFromQColor(const QColor& color);

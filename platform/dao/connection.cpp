@@ -361,6 +361,13 @@ void Connection::release(sqlite3_stmt* stmt)
     pool_.insert(text != texts_.constEnd() ? *text : QString::fromUtf8(sqlite3_sql(stmt)), stmt);
 }
 
+void Connection::discard(sqlite3_stmt* stmt)
+{
+    sqlite3_reset(stmt);
+    texts_.remove(stmt);
+    sqlite3_finalize(stmt);
+}
+
 void Connection::finalizePool()
 {
     for (auto it = pool_.cbegin(); it != pool_.cend(); ++it) {
@@ -372,25 +379,19 @@ void Connection::finalizePool()
 
 int Connection::run(const QString& sql, const QString& source, const std::vector<Variant>& params)
 {
-    sqlite3_stmt* stmt = acquire(sql, source);
-    if (int(params.size()) != sqlite3_bind_parameter_count(stmt)) {
-        release(stmt);
+    StatementLease stmt(*this, sql, source);
+    if (int(params.size()) != sqlite3_bind_parameter_count(stmt))
         Fail(err::TooFewParameters, source);
-    }
     for (size_t i = 0; i < params.size(); ++i)
         BindValue(stmt, int(i) + 1, params[i]);
     int rc;
     while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
     }
     if (rc != SQLITE_DONE) {
-        sqlite3_reset(stmt);
-        texts_.remove(stmt);
-        sqlite3_finalize(stmt);
+        stmt.discard();
         FailSqlite(db_, rc, source, sql);
     }
-    const int changes = sqlite3_changes(db_);
-    release(stmt);
-    return changes;
+    return sqlite3_changes(db_);
 }
 
 void Connection::schemaChanged()
@@ -416,8 +417,8 @@ std::shared_ptr<const TableInfo> Connection::table(const QString& name)
     if (auto it = tables_.find(key); it != tables_.end())
         return *it;
     auto info = std::make_shared<TableInfo>();
-    sqlite3_stmt* stmt = acquire(QStringLiteral("SELECT name, sql FROM sqlite_master WHERE type = 'table' AND name = ?1 COLLATE NOCASE"),
-                                 SrcDatabase);
+    StatementLease stmt(*this, QStringLiteral("SELECT name, sql FROM sqlite_master WHERE type = 'table' AND name = ?1 COLLATE NOCASE"),
+                        SrcDatabase);
     const QByteArray n = name.toUtf8();
     sqlite3_bind_text(stmt, 1, n.constData(), int(n.size()), SQLITE_TRANSIENT);
     QString createSql;
@@ -425,10 +426,10 @@ std::shared_ptr<const TableInfo> Connection::table(const QString& name)
         info->name = columnText(stmt, 0);
         createSql = columnText(stmt, 1);
     }
-    release(stmt);
+    stmt.giveBack();
     if (info->name.isEmpty())
         Fail(err::InputTableNotFound, SrcDatabase, name);
-    stmt = acquire(QStringLiteral("PRAGMA table_info(%1)").arg(QuoteName(info->name)), SrcDatabase);
+    stmt = StatementLease(*this, QStringLiteral("PRAGMA table_info(%1)").arg(QuoteName(info->name)), SrcDatabase);
     int pkColumns = 0, pkAt = -1;
     while (sqlite3_step(stmt) == SQLITE_ROW) {
         TableInfo::Column c;
@@ -445,7 +446,7 @@ std::shared_ptr<const TableInfo> Connection::table(const QString& name)
         }
         info->columns.push_back(c);
     }
-    release(stmt);
+    stmt.giveBack();
     // A counter is the engine's own numbered key; a plain INTEGER key of
     // another program's design holds the values that program gives it.
     const bool numbered = createSql.contains(QLatin1String("AUTOINCREMENT"), Qt::CaseInsensitive);
@@ -472,9 +473,9 @@ int64_t Connection::nextCounter(const TableInfo& t)
     int64_t stored = 0;
     bool read = true;
     auto readMax = [&](const QString& sql, bool bindName) {
-        sqlite3_stmt* stmt = nullptr;
+        StatementLease stmt;
         try {
-            stmt = acquire(sql, SrcRecordset);
+            stmt = StatementLease(*this, sql, SrcRecordset);
         } catch (const RtError&) {
             return;   // no sqlite_sequence yet
         }
@@ -485,7 +486,6 @@ int64_t Connection::nextCounter(const TableInfo& t)
         if (rc == SQLITE_ROW && sqlite3_column_type(stmt, 0) != SQLITE_NULL)
             stored = std::max<int64_t>(stored, sqlite3_column_int64(stmt, 0));
         read = read && (rc == SQLITE_ROW || rc == SQLITE_DONE);
-        release(stmt);
     };
     readMax(QStringLiteral("SELECT seq FROM sqlite_sequence WHERE name = ?1"), true);
     readMax(QStringLiteral("SELECT max(rowid) FROM %1").arg(QuoteName(t.name)), false);
@@ -505,12 +505,11 @@ Variant Connection::defaultValue(const TableInfo& t, int column)
     const TableInfo::Column& c = t.columns[size_t(column)];
     Variant value = Variant::Null();
     if (!c.defaultSql.isEmpty()) {
-        sqlite3_stmt* stmt = acquire(QStringLiteral("SELECT ") + c.defaultSql, SrcRecordset);
+        const StatementLease stmt(*this, QStringLiteral("SELECT ") + c.defaultSql, SrcRecordset);
         if (sqlite3_step(stmt) == SQLITE_ROW)
             value = FromStored(sqlite3_column_type(stmt, 0), sqlite3_column_int64(stmt, 0), sqlite3_column_double(stmt, 0),
                                reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0)), sqlite3_column_bytes(stmt, 0),
                                c.type);
-        release(stmt);
     }
     cache.insert(column, value);
     return value;

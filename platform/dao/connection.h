@@ -115,9 +115,12 @@ public:
     // of this process reads the same rows of the file's tables as this one.
     bool sharesFile() const;
 
-    // Prepared statements are kept for reuse; release puts one back.
+    // Prepared statements are kept for reuse; release puts one back,
+    // discard finalizes one whose step failed. Borrowers hold a
+    // StatementLease, which gives it back for them.
     sqlite3_stmt* acquire(const QString& sql, const QString& source);
     void release(sqlite3_stmt* stmt);
+    void discard(sqlite3_stmt* stmt);
 
     // Runs a statement to its end; returns the rows it changed.
     int run(const QString& sql, const QString& source, const std::vector<Variant>& params = {});
@@ -167,6 +170,50 @@ private:
     QHash<QString, int64_t> issuedCounters_;                    // by lower-case table name
     std::vector<StatementUser*> users_;
     PageCheckThread checker_;
+};
+
+// A statement borrowed from a connection, given back to it when the lease
+// ends (or earlier, by giveBack), whichever way its holder leaves.
+class StatementLease {
+public:
+    StatementLease() = default;
+    StatementLease(Connection& conn, const QString& sql, const QString& source)
+        : conn_(&conn), stmt_(conn.acquire(sql, source))
+    {
+    }
+    ~StatementLease() { giveBack(); }
+    StatementLease(StatementLease&& other) noexcept : conn_(other.conn_), stmt_(other.stmt_) { other.stmt_ = nullptr; }
+    StatementLease& operator=(StatementLease&& other) noexcept
+    {
+        if (this != &other) {
+            giveBack();
+            conn_ = other.conn_;
+            stmt_ = other.stmt_;
+            other.stmt_ = nullptr;
+        }
+        return *this;
+    }
+    StatementLease(const StatementLease&) = delete;
+    StatementLease& operator=(const StatementLease&) = delete;
+
+    operator sqlite3_stmt*() const { return stmt_; }
+    void giveBack()
+    {
+        if (stmt_)
+            conn_->release(stmt_);
+        stmt_ = nullptr;
+    }
+    // Finalized instead of given back: a statement whose step failed.
+    void discard()
+    {
+        if (stmt_)
+            conn_->discard(stmt_);
+        stmt_ = nullptr;
+    }
+
+private:
+    Connection* conn_ = nullptr;
+    sqlite3_stmt* stmt_ = nullptr;
 };
 
 } // namespace dao::detail

@@ -24,7 +24,7 @@ ValueMarks markedIfItPrepares(Connection& c, const Statement& st)
     if (marked.marks.empty())
         return marked;
     try {
-        c.release(c.acquire(marked.sql, SrcDatabase));   // kept for the use that follows
+        const StatementLease tried(c, marked.sql, SrcDatabase);   // kept for the use that follows
     } catch (const RtError&) {
         if (!c.isOpen())
             throw;   // the file was refused meanwhile (damaged pages)
@@ -185,43 +185,37 @@ void Database::ReadRows(const QString& sql, const Params& params, const std::fun
         Fail(err::InvalidSql, SrcDatabase);
     const ValueMarks marked = markedIfItPrepares(c, st);
     const Params values = marked.values(params);
-    sqlite3_stmt* stmt = c.acquire(marked.sql, SrcDatabase);
-    try {
-        if (int(values.size()) != sqlite3_bind_parameter_count(stmt))
-            Fail(err::TooFewParameters, SrcDatabase);
-        for (size_t i = 0; i < values.size(); ++i)
-            BindValue(stmt, int(i) + 1, values[i]);
-        const int count = sqlite3_column_count(stmt);
-        ReadRow::Types types;
-        for (int i = 0; i < count; ++i)
-            types.columns.push_back(ParseDeclaredType(sqlite3_column_decltype(stmt, i)));
-        std::vector<StoredCell> cells(static_cast<size_t>(count));
-        const ReadRow row(cells.data(), count, types);
-        int rc = SQLITE_ROW;
-        while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
-            for (int i = 0; i < count; ++i) {
-                sqlite3_value* v = sqlite3_column_value(stmt, i);
-                StoredCell& cell = cells[size_t(i)];
-                switch (sqlite3_value_type(v)) {
-                case SQLITE_NULL: cell.kind = StoredCell::Null; break;
-                case SQLITE_INTEGER: cell.kind = StoredCell::Whole; cell.whole = sqlite3_value_int64(v); break;
-                case SQLITE_FLOAT: cell.kind = StoredCell::Real; cell.real = sqlite3_value_double(v); break;
-                default:
-                    cell.kind = StoredCell::Text;
-                    cell.text = reinterpret_cast<const char*>(sqlite3_value_text(v));
-                    cell.bytes = sqlite3_value_bytes(v);
-                    break;
-                }
+    const StatementLease stmt(c, marked.sql, SrcDatabase);
+    if (int(values.size()) != sqlite3_bind_parameter_count(stmt))
+        Fail(err::TooFewParameters, SrcDatabase);
+    for (size_t i = 0; i < values.size(); ++i)
+        BindValue(stmt, int(i) + 1, values[i]);
+    const int count = sqlite3_column_count(stmt);
+    ReadRow::Types types;
+    for (int i = 0; i < count; ++i)
+        types.columns.push_back(ParseDeclaredType(sqlite3_column_decltype(stmt, i)));
+    std::vector<StoredCell> cells(static_cast<size_t>(count));
+    const ReadRow row(cells.data(), count, types);
+    int rc = SQLITE_ROW;
+    while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+        for (int i = 0; i < count; ++i) {
+            sqlite3_value* v = sqlite3_column_value(stmt, i);
+            StoredCell& cell = cells[size_t(i)];
+            switch (sqlite3_value_type(v)) {
+            case SQLITE_NULL: cell.kind = StoredCell::Null; break;
+            case SQLITE_INTEGER: cell.kind = StoredCell::Whole; cell.whole = sqlite3_value_int64(v); break;
+            case SQLITE_FLOAT: cell.kind = StoredCell::Real; cell.real = sqlite3_value_double(v); break;
+            default:
+                cell.kind = StoredCell::Text;
+                cell.text = reinterpret_cast<const char*>(sqlite3_value_text(v));
+                cell.bytes = sqlite3_value_bytes(v);
+                break;
             }
-            read(row);
         }
-        if (rc != SQLITE_DONE)
-            FailSqlite(c.db(), rc, SrcDatabase, marked.sql);
-    } catch (...) {
-        c.release(stmt);
-        throw;
+        read(row);
     }
-    c.release(stmt);
+    if (rc != SQLITE_DONE)
+        FailSqlite(c.db(), rc, SrcDatabase, marked.sql);
 }
 
 void Database::Execute(const QString& sql, int options)

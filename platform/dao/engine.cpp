@@ -230,17 +230,8 @@ void Engine::CompactDatabase(const QString& src, const QString& dst, const QStri
     };
     bool written = false;
     try {
-        sqlite3_stmt* stmt = source.acquire(QStringLiteral("VACUUM INTO ?1"), SrcEngine);
         // Given back on every way out, so that the source closes whole.
-        struct Held {
-            Connection& conn;
-            sqlite3_stmt* stmt;
-            ~Held()
-            {
-                if (stmt)
-                    conn.release(stmt);
-            }
-        } held{source, stmt};
+        StatementLease stmt(source, QStringLiteral("VACUUM INTO ?1"), SrcEngine);
         const QByteArray target = QFileInfo(dst).absoluteFilePath().toUtf8();
         sqlite3_bind_text(stmt, 1, target.constData(), int(target.size()), SQLITE_TRANSIENT);
         // A copy that is not finished is never used, so the syncs of its
@@ -267,8 +258,7 @@ void Engine::CompactDatabase(const QString& src, const QString& dst, const QStri
             FailSqlite(source.db(), rc, SrcEngine, {}, dst);
         if (syncError != 0)
             failWrite(syncError);
-        held.stmt = nullptr;
-        source.release(stmt);
+        stmt.giveBack();
         syncAsOpened();
         source.close();
         // The same password: the header page goes over as it is; another

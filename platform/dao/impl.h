@@ -90,7 +90,7 @@ struct Recordset::Impl : detail::StatementUser {
     Params params;                        // bound to the statement's "?" marks
     std::shared_ptr<const detail::TableInfo> tableInfo;
     int tableSchema = 0;                  // the connection's schemaChanges when tableInfo was read
-    sqlite3_stmt* stmt = nullptr;
+    detail::StatementLease stmt;
     bool done = false;                    // the statement has given every row
     // Set when the engine sorts the rows itself: the keys, the statement
     // with its order (SQLite sorts instead when the store cannot), and how
@@ -114,7 +114,7 @@ struct Recordset::Impl : detail::StatementUser {
     int writeMode = dbEditNone;           // the last write's kind and columns, and its statement
     std::vector<bool> writeColumns;
     QString writeSql;
-    sqlite3_stmt* writeStmt = nullptr;    // writeSql prepared, held while the set writes that way
+    detail::StatementLease writeStmt;     // writeSql prepared, held while the set writes that way
     void releaseWriteStatement();
     QString filter;
     QString sort;

@@ -76,16 +76,10 @@ Recordset::Impl::Impl(std::shared_ptr<Connection> c, QString source_, QString sq
     if (!table.isEmpty())
         tableInfo = conn->table(table);
     tableSchema = conn->schemaChanges;
-    stmt = conn->acquire(sql, SrcDatabase);
-    try {
-        bindParams();
-    } catch (...) {
-        // no destructor runs for a half-made recordset: a statement left
-        // unfinalised would keep the connection from closing
-        conn->release(stmt);
-        stmt = nullptr;
-        throw;
-    }
+    // A half-made recordset gives its statement back too (a statement left
+    // unfinalised would keep the connection from closing).
+    stmt = StatementLease(*conn, sql, SrcDatabase);
+    bindParams();
     firstColumn = table.isEmpty() ? 0 : 1;
     const QString shapeKey = table + QLatin1Char('\n') + sql;
     if (const auto known = conn->shapes.constFind(shapeKey); known != conn->shapes.constEnd()) {
@@ -103,11 +97,8 @@ Recordset::Impl::Impl(std::shared_ptr<Connection> c, QString source_, QString sq
         f.name = utf8(sqlite3_column_name(stmt, i));
         f.type = ParseDeclaredType(sqlite3_column_decltype(stmt, i));
         if (tableInfo) {
-            if (f.table.compare(tableInfo->name, Qt::CaseInsensitive) != 0 && !f.table.isEmpty()) {
-                conn->release(stmt);
-                stmt = nullptr;
+            if (f.table.compare(tableInfo->name, Qt::CaseInsensitive) != 0 && !f.table.isEmpty())
                 Fail(err::ReadOnly, SrcDatabase);   // caller falls back to a read-only set
-            }
             f.tableColumn = f.table.isEmpty() ? -1 : tableInfo->columnIndex(f.column);
             if (f.tableColumn >= 0)
                 f.type = tableInfo->columns[size_t(f.tableColumn)].type;
@@ -137,19 +128,13 @@ Recordset::Impl::Impl(std::shared_ptr<Connection> c, QString source_, QString sq
 
 Recordset::Impl::~Impl()
 {
-    if (conn) {
+    if (conn)
         conn->removeUser(this);
-        if (stmt)
-            conn->release(stmt);
-        releaseWriteStatement();
-    }
 }
 
 void Recordset::Impl::releaseWriteStatement()
 {
-    if (writeStmt)
-        conn->release(writeStmt);
-    writeStmt = nullptr;
+    writeStmt.giveBack();
 }
 
 void Recordset::Impl::finishReading()
@@ -159,9 +144,7 @@ void Recordset::Impl::finishReading()
 
 void Recordset::Impl::detach()
 {
-    if (stmt)
-        sqlite3_finalize(stmt);
-    stmt = nullptr;
+    stmt.discard();
     releaseWriteStatement();   // the connection finalizes it with its idle ones
     open = false;
     conn->removeUser(this);
@@ -186,7 +169,7 @@ void Recordset::Impl::start()
     if (stmt) {
         sqlite3_reset(stmt);
     } else {
-        stmt = conn->acquire(sql, SrcRecordset);
+        stmt = StatementLease(*conn, sql, SrcRecordset);
         bindParams();
     }
     done = false;
@@ -226,8 +209,7 @@ void Recordset::Impl::readSorted()
         return;
     }
     // Cells the store cannot order: SQLite sorts after all.
-    conn->release(stmt);
-    stmt = nullptr;
+    stmt.giveBack();
     ownOrder.clear();
     sql = orderedSql;
     start();
@@ -542,7 +524,7 @@ void Recordset::Update()
     const QString& sql = r.writeSql;
     // Kept between rows: a set writing row after row the same way binds it again.
     if (!r.writeStmt)
-        r.writeStmt = r.conn->acquire(sql, SrcRecordset);
+        r.writeStmt = StatementLease(*r.conn, sql, SrcRecordset);
     sqlite3_stmt* stmt = r.writeStmt;
     int index = 1;
     if (numbered)
@@ -591,16 +573,16 @@ void Recordset::Delete()
         Fail(err::ReadOnly, SrcRecordset);
     const int64_t row = r.currentRow();
     r.dropPending();
-    sqlite3_stmt* stmt = r.conn->acquire(QStringLiteral("DELETE FROM %1 WHERE rowid = ?1").arg(QuoteName(r.tableInfo->name)),
-                                         SrcRecordset);
+    StatementLease stmt(*r.conn, QStringLiteral("DELETE FROM %1 WHERE rowid = ?1").arg(QuoteName(r.tableInfo->name)),
+                        SrcRecordset);
     sqlite3_bind_int64(stmt, 1, r.rowids[size_t(row)]);
     const int rc = sqlite3_step(stmt);
     if (rc != SQLITE_DONE) {
         sqlite3_reset(stmt);
-        r.conn->release(stmt);
+        stmt.giveBack();
         FailSqlite(r.conn->db(), rc, SrcRecordset);
     }
-    r.conn->release(stmt);
+    stmt.giveBack();
     r.deleted[size_t(row)] = true;
     ++r.deletedCount;
 }
@@ -694,9 +676,7 @@ void Recordset::Close()
     Impl& r = *impl_;
     if (!r.open)
         return;
-    if (r.stmt)
-        r.conn->release(r.stmt);
-    r.stmt = nullptr;
+    r.stmt.giveBack();
     r.releaseWriteStatement();
     r.open = false;
     r.conn->removeUser(&r);

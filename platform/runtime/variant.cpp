@@ -137,14 +137,6 @@ uint8_t Variant::toByte() const { return wholeInRange<uint8_t>(toDouble()); }
 int16_t Variant::toInteger() const { return wholeInRange<int16_t>(toDouble()); }
 int32_t Variant::toLong() const { return wholeInRange<int32_t>(toDouble()); }
 
-float Variant::toSingle() const
-{
-    const double d = toDouble();
-    if (std::isfinite(d) && std::fabs(d) > double(std::numeric_limits<float>::max()))
-        Raise(rterr::Overflow);
-    return float(d);
-}
-
 bool Variant::toBool() const
 {
     if (type() == Type::Boolean)
@@ -193,7 +185,6 @@ bool Variant::operator==(const Variant& other) const
 uint8_t CByte(const Variant& v) { return v.toByte(); }
 int16_t CInt(const Variant& v) { return v.toInteger(); }
 int32_t CLng(const Variant& v) { return v.toLong(); }
-float CSng(const Variant& v) { return v.toSingle(); }
 double CDbl(const Variant& v) { return v.toDouble(); }
 bool CBool(const Variant& v) { return v.toBool(); }
 QString CStr(const Variant& v)

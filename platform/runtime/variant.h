@@ -49,7 +49,6 @@ public:
     uint8_t toByte() const;
     int16_t toInteger() const;
     int32_t toLong() const;
-    float toSingle() const;
     double toDouble() const;
     bool toBool() const;
     QString toString() const;     // Null and Empty give ""
@@ -67,7 +66,6 @@ private:
 uint8_t CByte(const Variant& v);
 int16_t CInt(const Variant& v);
 int32_t CLng(const Variant& v);
-float CSng(const Variant& v);
 double CDbl(const Variant& v);
 bool CBool(const Variant& v);
 QString CStr(const Variant& v);

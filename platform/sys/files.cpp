@@ -209,6 +209,12 @@ bool FileExists(const QString& path, int attributes)
     return true;
 }
 
+bool IsRegularFile(const QString& path)
+{
+    struct stat st;
+    return statPath(path, st) && S_ISREG(st.st_mode);
+}
+
 int GetAttr(const QString& path)
 {
     struct stat st;

@@ -20,6 +20,9 @@ constexpr int vbArchive = 32;
 // finds it: a hidden or system file counts as missing unless the mask has
 // that bit, a folder only when it has vbDirectory.
 bool FileExists(const QString& path, int attributes = vbNormal);
+// Whether the path names a regular file (a link is followed), whatever its
+// attributes: not a folder, device or pipe.
+bool IsRegularFile(const QString& path);
 
 // The attributes of a file or folder (vbDirectory for a folder); error 53
 // when it does not exist.

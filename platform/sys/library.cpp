@@ -40,9 +40,3 @@ bool FreeLibrary(int32_t module)
     libraries().erase(it);
     return true;
 }
-
-void* GetProcAddress(int32_t module, const char* name)
-{
-    auto it = libraries().find(module);
-    return it == libraries().end() ? nullptr : ::dlsym(it->second, name);
-}

@@ -10,5 +10,3 @@
 int32_t LoadLibrary(const QString& path);
 // False for a handle that names no loaded library.
 bool FreeLibrary(int32_t module);
-// The library's symbol, or nullptr.
-void* GetProcAddress(int32_t module, const char* name);

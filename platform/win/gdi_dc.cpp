@@ -367,12 +367,6 @@ COLORREF SetBkColor(HDC hdc, COLORREF color)
     return old;
 }
 
-COLORREF GetBkColor(HDC hdc)
-{
-    DcObj* dc = Dc(hdc);
-    return dc ? dc->bkColor : CLR_INVALID;
-}
-
 int SetBkMode(HDC hdc, int mode)
 {
     DcObj* dc = Dc(hdc);
@@ -381,12 +375,6 @@ int SetBkMode(HDC hdc, int mode)
     const int old = dc->bkMode;
     dc->bkMode = mode;
     return old;
-}
-
-int GetBkMode(HDC hdc)
-{
-    DcObj* dc = Dc(hdc);
-    return dc ? dc->bkMode : 0;
 }
 
 COLORREF SetPixel(HDC hdc, int x, int y, COLORREF color)

@@ -66,9 +66,7 @@ constexpr int OPAQUE = 2;
 COLORREF SetTextColor(HDC hdc, COLORREF color);
 COLORREF GetTextColor(HDC hdc);
 COLORREF SetBkColor(HDC hdc, COLORREF color);
-COLORREF GetBkColor(HDC hdc);
 int SetBkMode(HDC hdc, int mode);
-int GetBkMode(HDC hdc);
 
 // A monochrome target stores the nearer of black and white. SetPixel answers
 // the colour stored, GetPixel the colour there; CLR_INVALID outside the image

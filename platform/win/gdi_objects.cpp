@@ -307,12 +307,6 @@ HFONT CreateFontFromQFont(const QFont& font)
     return CreateFontIndirect(LogFontFromQFont(font));
 }
 
-QFont QFontOf(HFONT font)
-{
-    const FontObj* f = Font(font);
-    return f ? f->qfont : QFont();
-}
-
 HICON CreateIconFromImage(const QImage& image)
 {
     if (image.isNull() || !sizeAllowed(image.width(), image.height()))

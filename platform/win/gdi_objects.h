@@ -43,10 +43,9 @@ HFONT CreateFontIndirect(const LOGFONT& font);
 HFONT CreateFont(int height, int width, int escapement, int orientation, int weight, DWORD italic,
                  DWORD underline, DWORD strikeOut, DWORD charSet, DWORD outPrecision, DWORD clipPrecision,
                  DWORD quality, DWORD pitchAndFamily, const QString& face);
-// A font for a Qt font (size in pixels as the character height), and back.
+// A font for a Qt font (size in pixels as the character height).
 HFONT CreateFontFromQFont(const QFont& font);
 LOGFONT LogFontFromQFont(const QFont& font);
-QFont QFontOf(HFONT font);
 
 // Icons: an image with its alpha, drawn at its natural size.
 HICON CreateIconFromImage(const QImage& image);

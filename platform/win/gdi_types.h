@@ -59,11 +59,6 @@ struct RECT {
 
 inline QRect ToQRect(const RECT& r) { return QRect(r.left, r.top, r.right - r.left, r.bottom - r.top); }
 inline RECT FromQRect(const QRect& q) { return RECT{q.left(), q.top(), q.left() + q.width(), q.top() + q.height()}; }
-inline BOOL SetRect(RECT& r, int left, int top, int right, int bottom)
-{
-    r = RECT{left, top, right, bottom};
-    return TRUE;
-}
 inline BOOL OffsetRect(RECT& r, int dx, int dy)
 {
     r.left += dx;

@@ -51,7 +51,6 @@ using OLE_COLOR = uint32_t;
 constexpr HRESULT S_OK = 0;
 constexpr HRESULT E_INVALIDARG = HRESULT(0x80070057);
 constexpr OLE_COLOR OLE_SYSCOLOR_FLAG = 0x80000000;
-constexpr OLE_COLOR SysColorOle(int index) { return OLE_SYSCOLOR_FLAG | OLE_COLOR(index); }
 
 // Writes the RGB value into *rgb (when not null) and answers S_OK, or
 // E_INVALIDARG leaving *rgb alone.

@@ -10,12 +10,16 @@
 //   crash_driver <folder> save <run> <n>    rename titles 1..n through the editor
 //   crash_driver <folder> import <file>     import a TAB file through the import window
 //   crash_driver <folder> compact <run>     add a title, compact, again
+//   crash_driver <folder> export <kind> <file>
+//                                           export every title to a TAB file
+//                                           or HTML page (kind tab or html)
 
 #include "core/main_window.h"
 #include "core/progress_window.h"
 #include "core/shared_state.h"
 #include "core/startup.h"
 #include "editors/title_editor.h"
+#include "exchange/export_window.h"
 #include "exchange/import_window.h"
 #include "platform/runtime/app_info.h"
 #include "platform/runtime/application.h"
@@ -48,6 +52,9 @@ class ReportingDialogs : public DialogHandler {
 public:
     int msgBox(const DialogRecord& box) override
     {
+        // The save dialog asks before an export replaces its file.
+        if (box.prompt.endsWith(QLatin1String(" already exists.\r\nDo you want to replace it?")))
+            return vbYes;
         say(QStringLiteral("box\t") + box.title + QLatin1Char('\t') + QString(box.prompt).replace(QLatin1Char('\n'), QLatin1Char(' ')));
         return vbOK;
     }
@@ -176,6 +183,25 @@ int run(const QStringList& args)
         say(QStringLiteral("done"));
         for (;;)
             ::pause();
+    }
+    if (mode == QLatin1String("export")) {
+        const int destination = args.value(3) == QLatin1String("html") ? 0 : 2;
+        for (;;) {
+            frmExport& w = Forms::Get<frmExport>();
+            for (int i = 0; i < 5; ++i)
+                w.Check1(i).SetValue(i == destination ? vbChecked : vbUnchecked);
+            w.Option1(2).SetValue(true);
+            w.Check3(9).SetValue(vbChecked);
+            w.Check2(2).SetValue(vbUnchecked);
+            w.Check2(3).SetValue(vbUnchecked);
+            pickFileWhenAsked(args.value(4));
+            w.cmdOK_Click();
+            if (Forms::IsLoaded<frmExport>()) {
+                Forms::Unload<frmExport>();
+                return 5;
+            }
+            say(QStringLiteral("done"));
+        }
     }
     return 2;
 }

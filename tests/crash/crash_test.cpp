@@ -323,6 +323,46 @@ TEST_F(CrashTest, KilledDuringATabImport)
     }
 }
 
+// An export killed at any moment leaves the user's file as it was before
+// (absent, or the whole file of an earlier run) and nothing beside it.
+TEST_F(CrashTest, KilledDuringTabAndHtmlExports)
+{
+    makeCollection(catalog());
+    struct Kind {
+        const char* name;
+        const char* file;
+        QByteArray lastLine;
+    };
+    const Kind kinds[] = {{"tab", "titles.txt", QByteArray()}, {"html", "titles.html", "</font><p></body></html>\r\n"}};
+    for (const Kind& kind : kinds) {
+        const QString folder = home.file(QStringLiteral("export-") + QLatin1String(kind.name));
+        ASSERT_TRUE(QDir().mkpath(folder));
+        const QString target = folder + QLatin1Char('/') + QLatin1String(kind.file);
+        QByteArray whole;
+        for (int round = 0; round < killsPerScenario(); ++round) {
+            const QStringList lines =
+                runAndKill({QStringLiteral("export"), QLatin1String(kind.name), target}, 3000, false);
+            SCOPED_TRACE(QStringLiteral("%1 round %2, seed %3: %4").arg(kind.name).arg(round).arg(seed).arg(lines.last()).toStdString());
+            for (const QString& l : lines)
+                EXPECT_FALSE(l.startsWith(QLatin1String("box"))) << l.toStdString();
+            EXPECT_EQ(QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
+                      QFileInfo::exists(target) ? QStringList{QLatin1String(kind.file)} : QStringList());
+            if (QFileInfo::exists(target)) {
+                // Every run writes the same file: each one found is the first found.
+                const QByteArray bytes = fixture::FileBytes(target);
+                if (whole.isEmpty())
+                    whole = bytes;
+                EXPECT_EQ(bytes, whole) << "a partly written file";
+                EXPECT_TRUE(bytes.endsWith(kind.lastLine.isEmpty() ? QByteArray("\r\n") : kind.lastLine));
+                EXPECT_GT(bytes.count('\n'), BaseTitles);
+            }
+            if (HasFailure())
+                return;
+        }
+        EXPECT_FALSE(whole.isEmpty()) << kind.name << ": no export ended before a kill";
+    }
+}
+
 TEST_F(CrashTest, KilledDuringCompactions)
 {
     killAndCheckSaves(QStringLiteral("compact"), 3000);

@@ -94,6 +94,29 @@ TEST_F(Files, ExistenceFollowsTheAttributeMask)
     EXPECT_FALSE(FileExists(QString()));
 }
 
+TEST_F(Files, RegularFilesWhateverTheirAttributes)
+{
+    const QString f = file("f.txt");
+    writeRaw(f, "x");
+    SetAttr(f, vbHidden | vbSystem | vbReadOnly);
+    QDir().mkdir(file("folder"));
+    QFile::link(f, file("link"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(file("pipe")).constData(), 0600), 0);
+    const struct {
+        QString path;
+        bool regular;
+    } cases[] = {
+        {f, true},
+        {file("link"), true},
+        {file("folder"), false},
+        {file("pipe"), false},
+        {file("missing"), false},
+        {QString(), false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(IsRegularFile(c.path), c.regular) << c.path.toStdString();
+}
+
 TEST_F(Files, ReadOnlyFilesAreNotWrittenEvenByRoot)
 {
     const QString f = file("data.cdb");

@@ -1,0 +1,3 @@
+#pragma once
+#include "core/views.h"
+#include <sqlite3.h>

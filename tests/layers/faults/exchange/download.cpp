@@ -1,0 +1,3 @@
+#include "core/main_window.h"
+#include "app/main.h"
+#include <curl/curl.h>

@@ -1,0 +1,3 @@
+#include <sqlite3.h>
+#include "platform/sys/files.h"
+#include "core/shared_state.h"

@@ -1,0 +1,2 @@
+#include <curl/curl.h>
+#include "platform/controls/list_view.h"

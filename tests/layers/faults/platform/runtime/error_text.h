@@ -1,0 +1,2 @@
+#include "platform/runtime/error.h"
+#include <QString>

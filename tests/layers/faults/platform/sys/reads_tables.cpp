@@ -1,0 +1,2 @@
+#include "platform/runtime/error.h"
+#include "platform/dao/dao.h"

@@ -1,0 +1,2 @@
+#include "platform/forms/form.h"
+#include "kit/cool_menu.h"
