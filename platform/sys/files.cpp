@@ -2,6 +2,7 @@
 
 #include "platform/runtime/codepage.h"
 #include "platform/runtime/error.h"
+#include "platform/sys/replacing_file.h"
 #include "platform/sys/settings.h"
 
 #include <QFile>
@@ -137,61 +138,6 @@ QByteArray readWholeFile(const QString& path)
     return f.readAll();
 }
 
-// Writes the copy unnamed in the target's folder and gives it the target's
-// name only when it is whole and on the disk: a copy cut short leaves the
-// old target or none, never a part of the file.
-void copyWhole(int in, const QString& target)
-{
-    const QFileInfo info(target);
-    // Through a link: the file it points at is replaced, the link stays.
-    const QString real = info.isSymLink() && !info.canonicalFilePath().isEmpty() ? info.canonicalFilePath() : target;
-    const QByteArray folder = native(QFileInfo(real).absolutePath());
-    // One name for every copy to this target: a part that a stop between
-    // its naming and the rename left is replaced by the next copy.
-    const QByteArray part = native(real) + ".copy";
-    int fd = ::open(folder.constData(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
-    const bool unnamed = fd >= 0;
-    if (!unnamed) {
-        ::unlink(part.constData());
-        fd = ::open(part.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    }
-    Fd out(fd);
-    if (out.get() < 0)
-        raiseFromErrno(errno, rterr::PermissionDenied);
-    try {
-        char buf[65536];
-        for (;;) {
-            const ssize_t n = ::read(in, buf, sizeof buf);
-            if (n < 0) {
-                if (errno == EINTR)
-                    continue;
-                raiseFromErrno(errno, rterr::PathFileAccessError);
-            }
-            if (n == 0)
-                break;
-            writeAll(out.get(), buf, n, -1);
-        }
-        if (::fsync(out.get()) != 0)
-            raiseFromErrno(errno, rterr::PathFileAccessError);
-        if (unnamed) {
-            ::unlink(part.constData());
-            const QByteArray self = "/proc/self/fd/" + QByteArray::number(out.get());
-            if (::linkat(AT_FDCWD, self.constData(), AT_FDCWD, part.constData(), AT_SYMLINK_FOLLOW) != 0)
-                raiseFromErrno(errno, rterr::PermissionDenied);
-        }
-        if (out.close() != 0)
-            raiseFromErrno(errno, rterr::PathFileAccessError);
-        if (::rename(part.constData(), native(real).constData()) != 0)
-            raiseFromErrno(errno, rterr::PermissionDenied);
-    } catch (...) {
-        ::unlink(part.constData());
-        throw;
-    }
-    Fd dir(::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (dir.get() >= 0)
-        ::fsync(dir.get());
-}
-
 } // namespace
 
 bool FileExists(const QString& path, int attributes)
@@ -268,7 +214,23 @@ void FileCopy(const QString& source, const QString& target)
     Fd in(::open(native(source).constData(), O_RDONLY | O_CLOEXEC));
     if (in.get() < 0)
         raiseFromErrno(errno, rterr::PathFileAccessError);
-    copyWhole(in.get(), target);
+    // Written whole beside the target before it takes the target's place:
+    // a copy cut short leaves the old target or none, never a part.
+    ReplacingFile out;
+    out.Open(target);
+    char buf[65536];
+    for (;;) {
+        const ssize_t n = ::read(in.get(), buf, sizeof buf);
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            raiseFromErrno(errno, rterr::PathFileAccessError);
+        }
+        if (n == 0)
+            break;
+        out.Write(buf, n);
+    }
+    out.Commit();
     // The copy carries the source's attributes and is marked for backup.
     SetAttr(target, (sourceAttr & kKeptBits) | vbArchive);
 }
