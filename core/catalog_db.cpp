@@ -16,13 +16,6 @@
 #include <QDir>
 #include <QFileInfo>
 
-#include <filesystem>
-#include <system_error>
-#include <thread>
-
-#include <fcntl.h>
-#include <unistd.h>
-
 namespace {
 
 // Runs the steps of a column change in one transaction: a failure part-way
@@ -304,13 +297,5 @@ void ReplaceWithCompacted(const QString& compacted, const QString& catalog)
 {
     if (!FileExists(compacted, AnyAttributes))
         Raise(rterr::FileNotFound);
-    // Giving the old file's blocks back takes longer than the rename itself
-    // and nothing waits for it: its last descriptor is closed aside.
-    const int old = ::open(QFile::encodeName(catalog).constData(), O_RDONLY | O_CLOEXEC);
-    std::error_code ec;
-    std::filesystem::rename(QFile::encodeName(compacted).toStdString(), QFile::encodeName(catalog).toStdString(), ec);
-    if (old >= 0)
-        std::thread([old] { ::close(old); }).detach();
-    if (ec)
-        Raise(rterr::PathFileAccessError);
+    ReplaceFile(compacted, catalog);
 }

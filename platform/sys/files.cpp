@@ -9,6 +9,8 @@
 #include <QFileInfo>
 
 #include <cerrno>
+#include <system_error>
+#include <thread>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/xattr.h>
@@ -233,6 +235,24 @@ void FileCopy(const QString& source, const QString& target)
     out.Commit();
     // The copy carries the source's attributes and is marked for backup.
     SetAttr(target, (sourceAttr & kKeptBits) | vbArchive);
+}
+
+void ReplaceFile(const QString& replacement, const QString& target)
+{
+    struct stat st;
+    if (!statPath(replacement, st))
+        Raise(rterr::FileNotFound);
+    const int old = ::open(native(target).constData(), O_RDONLY | O_CLOEXEC);
+    const int renamed = ::rename(native(replacement).constData(), native(target).constData());
+    if (old >= 0) {
+        try {
+            std::thread([old] { ::close(old); }).detach();
+        } catch (const std::system_error&) {
+            ::close(old);   // no thread to be had: closed here
+        }
+    }
+    if (renamed != 0)
+        Raise(rterr::PathFileAccessError);
 }
 
 void Kill(const QString& path)
