@@ -3,7 +3,14 @@
 #include "platform/runtime/dialogs.h"
 #include "platform/runtime/error.h"
 
-Application::Application(int& argc, char** argv) : QApplication(argc, argv) {}
+Application::Application(int& argc, char** argv) : QApplication(argc, argv)
+{
+    // The program ends when its last form is unloaded, after its shut-down:
+    // never because no window is visible for a moment (a box closed while
+    // the main window is hidden) or a piece of work let go of the loop.
+    setQuitOnLastWindowClosed(false);
+    setQuitLockEnabled(false);
+}
 
 bool Application::notify(QObject* receiver, QEvent* event)
 {

@@ -6,7 +6,8 @@ class RtError;
 
 // The application object of the program and of its tests. Every event
 // enters the program through it: an error no handler trapped is shown in
-// the runtime's error box and the program goes on with the next event.
+// the runtime's error box and the program goes on with the next event. Its
+// event loop ends only when the program asks (the last form unloaded).
 class Application : public QApplication {
 public:
     Application(int& argc, char** argv);
