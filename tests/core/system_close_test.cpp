@@ -221,6 +221,7 @@ TEST_F(SystemClose, AtEveryUpdateBoxTheUpdateReturnsAndTheProgramCloses)
         const char* what;
         QByteArray ini;
         QString box;
+        bool cut = false;   // the updater's connection is cut part-way
     };
     const Case cases[] = {
         {"the not-secure warning", "[LastRelease]\r\nLatestMajor=2\r\n[Major2]\r\nminor=5\r\nrevision=0\r\nURL=/files/up.exe\r\n",
@@ -232,6 +233,9 @@ TEST_F(SystemClose, AtEveryUpdateBoxTheUpdateReturnsAndTheProgramCloses)
         {"the updater that cannot be trusted", "[LastRelease]\r\nLatestMajor=2\r\n[Major2]\r\nminor=5\r\nrevision=0\r\n"
                                                "URL=/files/up.exe\r\n",
          QStringLiteral("Auto-Update")},
+        {"the incomplete download", "[LastRelease]\r\nLatestMajor=2\r\n[Major2]\r\nminor=5\r\nrevision=0\r\n"
+                                    "URL=/files/up.exe\r\n",
+         QStringLiteral("Download Incomplete"), true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -241,7 +245,10 @@ TEST_F(SystemClose, AtEveryUpdateBoxTheUpdateReturnsAndTheProgramCloses)
         HttpTestServer server([&](const HttpRequest& r) {
             if (r.path == "/software/updates/corvale.ini")
                 return HttpReply::file(ini, r);
-            return HttpReply::file("#!/bin/sh\nexit 0\n", r);   // unsigned
+            HttpReply reply = HttpReply::file(QByteArray(20000, 'u'), r);   // unsigned
+            if (c.cut)
+                reply.cutAfter = 4000;
+            return reply;
         });
         ini = QByteArray(c.ini).replace("URL=/", "URL=" + server.base().toUtf8() + "/");
         settings::SetValue(QStringLiteral("UpdateServer"), server.base());
@@ -263,7 +270,7 @@ TEST_F(SystemClose, AtEveryUpdateBoxTheUpdateReturnsAndTheProgramCloses)
         EXPECT_TRUE(started.isEmpty());
         EXPECT_FALSE(gUpdateInProgress);
         EXPECT_EQ(ReadBytes(catalogPath(), 4, 15), QByteArray("Standard Jet DF"));
-        if (c.box != QLatin1String("Auto-Update")) {
+        if (c.box != QLatin1String("Auto-Update") && !c.cut) {
             for (const HttpRequest& r : server.requests())
                 EXPECT_NE(r.path, QByteArray("/files/up.exe"));
         }
