@@ -1,8 +1,8 @@
 #pragma once
 
-#include <QApplication>
+#include "platform/runtime/error.h"
 
-class RtError;
+#include <QApplication>
 
 // The application object of the program and of its tests. Every event
 // enters the program through it: an error no handler trapped is shown in
@@ -17,3 +17,15 @@ public:
 // The runtime's box for an untrapped error: "Run-time error 'n':" and the
 // description, with the critical icon and the application's title.
 void ReportUntrappedError(const RtError& e);
+
+// Runs an event's handler of the program; an error it did not trap is
+// reported as above before it can reach the toolkit's own code.
+template <class F>
+void RunEventHandler(F&& handler)
+{
+    try {
+        handler();
+    } catch (const RtError& e) {
+        ReportUntrappedError(e);
+    }
+}
