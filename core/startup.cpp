@@ -18,8 +18,11 @@ void closeForSystem()
 {
     if (g_startupDepth > 0 || !Forms::IsLoaded<frmMain>())
         return;
-    // A close the update defers goes on when the update has returned.
-    if (!Forms::Unload(Forms::Get<frmMain>(), vbAppWindows) && !gUpdateInProgress)
+    frmMain& main = Forms::Get<frmMain>();
+    // Only the busy test's refusal lets boxes ask again: a close the update
+    // defers goes on when the update has returned, one under way goes on.
+    const bool busy = !gUpdateInProgress && main.MousePointer() != vbArrow;
+    if (!Forms::Unload(main, vbAppWindows) && busy)
         SetClosingAnswers(false);
 }
 
