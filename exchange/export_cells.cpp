@@ -1,6 +1,6 @@
 #include "exchange/export_cells.h"
 
-#include "exchange/export_window.h"
+#include "exchange/export_values.h"
 #include "exchange/tab_line.h"
 
 #include <limits>

@@ -1,10 +1,8 @@
-#include "exchange/export_window.h"
+#include "exchange/export_clipboard.h"
 
 #include "core/shared_state.h"
-#include "platform/forms/app.h"
-#include "platform/runtime/codepage.h"
+#include "exchange/export_values.h"
 #include "platform/runtime/dates.h"
-#include "platform/runtime/dialogs.h"
 #include "platform/runtime/error.h"
 #include "platform/sys/settings.h"
 
@@ -27,82 +25,81 @@ const ReportField kReportFields[9] = {
 
 } // namespace
 
-void frmExport::ExportToClipboard(int32_t& lTitleCount)
+QString ClipboardReport(ExportTitles& titles, const ExportFields& fields)
 {
-    // The report is composed in memory; it passes through the code page as a
-    // text file of the runtime would, so the clipboard gets the same text.
+    // Composed in memory in the lines a text file of the runtime would have.
     QString report;
     auto line = [&report](const QString& text = {}) {
         report += text;
         report += QLatin1String("\r\n");
     };
-    try {
-        m_rsExport->MoveLast();
-        m_rsExport->MoveFirst();
-        const bool withTracks = Check3(9).Value() == vbChecked;
-        if (withTracks)
-            loadTracks(true);
-        line(QStringLiteral("Output from Corvale's CD-organiser Engine (") + settings::MakerWebsite() +
-             QStringLiteral(")"));
-        line(QStringLiteral("Printdate and time: ") + LongDateText(Today()) + QStringLiteral(" @ ") +
-             HoursMinutesText(QTime::currentTime()));
-        line();
-        line();
+    dao::Recordset& rs = titles.Rows();
+    rs.MoveLast();
+    rs.MoveFirst();
+    const bool withTracks = fields[9];
+    ExportTracks tracks;
+    if (withTracks)
+        tracks = titles.LoadTracks(true);
+    line(QStringLiteral("Output from Corvale's CD-organiser Engine (") + settings::MakerWebsite() + QStringLiteral(")"));
+    line(QStringLiteral("Printdate and time: ") + LongDateText(Today()) + QStringLiteral(" @ ") +
+         HoursMinutesText(QTime::currentTime()));
+    line();
+    line();
 
-        int32_t position = 0;
-        while (!m_rsExport->Eof()) {
-            ++position;
-            line(kFrameLine);
-            line(QStringLiteral(" Number      ") + QString::number(position) + QStringLiteral(" of ") +
-                 QString::number(lTitleCount));
-            line(kFrameLine);
-            for (int i = 0; i < 9; ++i) {
-                if (Check3(i).Value() != vbChecked)
-                    continue;
-                line(QString::fromLatin1(kReportFields[i].label) +
-                     ExportText(field(QString::fromLatin1(kReportFields[i].column))));
-            }
-            if (withTracks) {
-                const int32_t platform = CLng(field(QStringLiteral("platform.idplatform")));
-                if (platform == AudioPlatformId) {
-                    const Variant numTracks = field(QStringLiteral("NumTracks"));
-                    if (HasExportValue(numTracks) && CLng(numTracks) > 0) {
+    int32_t position = 0;
+    while (!rs.Eof()) {
+        ++position;
+        line(kFrameLine);
+        line(QStringLiteral(" Number      ") + QString::number(position) + QStringLiteral(" of ") +
+             QString::number(titles.Count()));
+        line(kFrameLine);
+        for (int i = 0; i < 9; ++i) {
+            if (!fields[size_t(i)])
+                continue;
+            line(QString::fromLatin1(kReportFields[i].label) +
+                 ExportText(titles.Field(QString::fromLatin1(kReportFields[i].column))));
+        }
+        if (withTracks) {
+            const int32_t platform = CLng(titles.Field(QStringLiteral("platform.idplatform")));
+            if (platform == AudioPlatformId) {
+                const Variant numTracks = titles.Field(QStringLiteral("NumTracks"));
+                if (HasExportValue(numTracks) && CLng(numTracks) > 0) {
+                    line();
+                    line(QStringLiteral(" ") + numTracks.toString() + QStringLiteral(" tracks"));
+                    line();
+                    const auto names = tracks.Of(CLng(titles.Field(QStringLiteral("idcd"))));
+                    if (names.empty()) {
                         line();
-                        line(QStringLiteral(" ") + numTracks.toString() + QStringLiteral(" tracks"));
-                        line();
-                        const auto tracks = m_tracks.Of(CLng(field(QStringLiteral("idcd"))));
-                        if (tracks.empty()) {
-                            line();
-                        } else {
-                            for (const ExportTrack& t : tracks)
-                                line(QStringLiteral(" ") + ExportText(t.name()));
-                            line();
-                        }
-                    }
-                } else if (platform == ListingPlatformId) {
-                    const Variant listing = field(QStringLiteral("listing"));
-                    if (HasExportValue(listing)) {
-                        line();
-                        line(listing.toString());
+                    } else {
+                        for (const ExportTrack& t : names)
+                            line(QStringLiteral(" ") + ExportText(t.name()));
                         line();
                     }
                 }
+            } else if (platform == ListingPlatformId) {
+                const Variant listing = titles.Field(QStringLiteral("listing"));
+                if (HasExportValue(listing)) {
+                    line();
+                    line(listing.toString());
+                    line();
+                }
             }
-            line();
-            m_rsExport->MoveNext();
         }
-
-        const QString text = DecodeAnsi(EncodeAnsi(report, settings::CodePage()), settings::CodePage());
-        Clipboard::Clear();
-        Clipboard::SetText(text);
-        if (m_bShowSummary) {
-            MsgBox(lTitleCount == 1 ? QStringLiteral("1 title has been exported to the clipboard.")
-                                    : QString::number(lTitleCount) +
-                                          QStringLiteral(" titles have been exported to the clipboard."),
-                   vbInformation, QStringLiteral("Export to Clipboard Results"));
-        }
-    } catch (const RtError& e) {
-        MsgBox(QStringLiteral("Error ") + QString::number(e.number()) + QStringLiteral(": ") + e.description(),
-               vbExclamation, QStringLiteral("Error exporting to clipboard"));
+        line();
+        rs.MoveNext();
     }
+    return report;
+}
+
+ClipboardReportResult ExportClipboardReport(ExportTitles& titles, const ExportFields& fields,
+                                            const std::function<void(const QString&)>& place)
+{
+    ClipboardReportResult result;
+    try {
+        place(ClipboardReport(titles, fields));
+    } catch (const RtError& e) {
+        result.error = e.number();
+        result.description = e.description();
+    }
+    return result;
 }

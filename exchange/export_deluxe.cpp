@@ -1,50 +1,43 @@
-#include "exchange/export_window.h"
+#include "exchange/export_deluxe.h"
 
 #include "core/shared_state.h"
+#include "exchange/export_values.h"
 #include "platform/dao/transaction.h"
-#include "platform/runtime/dialogs.h"
 #include "platform/runtime/error.h"
-#include "platform/runtime/strings.h"
 
-void frmExport::ExportToDeluxeCdPlayer(int32_t& lTitleCount)
+#include <span>
+
+DeluxeExportResult ExportDeluxeDatabase(ExportTitles& titles, const QString& path)
 {
-    (void)lTitleCount;
-    // Counted per run, so a second OK in the same window reports its own titles.
-    m_iDeluxeTried = 0;
-    m_iDeluxeSkipped = 0;
-
+    DeluxeExportResult result;
     dao::DatabasePtr player;
     dao::RecordsetPtr playerTracks;
     try {
-        player = dao::DBEngine().OpenDatabase(m_sDeluxeDb);
+        player = dao::DBEngine().OpenDatabase(path);
         playerTracks = player->OpenRecordset(QStringLiteral("Tracks"), dao::dbOpenDynaset);
     } catch (const RtError&) {
         if (player)
             ResumeNext([&] { player->Close(); });
-        MsgBox(QStringLiteral("There was a problem loading de database of the Deluxe CD-Player.") + vbCr + vbCr +
-                   QStringLiteral("New titles cannot be added, please verify that the ") +
-                   QStringLiteral("Deluxe-database is not missing or corrupted."),
-               vbExclamation);
-        return;
+        result.stop = DeluxeExportResult::Stop::NotOpened;
+        return result;
     }
 
-    bool trackExisted = false;
-    int32_t failed = 0;
+    dao::Recordset& rs = titles.Rows();
     try {
-        loadTracks(false);
-        while (!m_rsExport->Eof()) {
-            const Variant titleId = field(QStringLiteral("TitleID"));
-            if (CLng(field(QStringLiteral("title.idplatform"))) != AudioPlatformId || !HasExportValue(titleId)) {
-                m_rsExport->MoveNext();
+        const ExportTracks tracks = titles.LoadTracks(false);
+        while (!rs.Eof()) {
+            const Variant titleId = titles.Field(QStringLiteral("TitleID"));
+            if (CLng(titles.Field(QStringLiteral("title.idplatform"))) != AudioPlatformId || !HasExportValue(titleId)) {
+                rs.MoveNext();
                 continue;
             }
             const int32_t discId = CLng(titleId);
-            ++m_iDeluxeTried;
+            ++result.tried;
             // The set already carries the title's own vendor.
-            const Variant artist = field(QStringLiteral("nmvendor"));
-            const Variant name = field(QStringLiteral("nmcd"));
-            const Variant numTracks = field(QStringLiteral("NumTracks"));
-            const auto tracks = m_tracks.Of(CLng(field(QStringLiteral("idcd"))));
+            const Variant artist = titles.Field(QStringLiteral("nmvendor"));
+            const Variant name = titles.Field(QStringLiteral("nmcd"));
+            const Variant numTracks = titles.Field(QStringLiteral("NumTracks"));
+            const auto discTracks = tracks.Of(CLng(titles.Field(QStringLiteral("idcd"))));
 
             // One disc goes in whole or not at all; a disc the player's
             // database refuses is counted and the others still go in.
@@ -64,7 +57,7 @@ void frmExport::ExportToDeluxeCdPlayer(int32_t& lTitleCount)
                     disc->Update();
                 }
                 disc->Close();
-                for (const ExportTrack& t : known ? std::span<const ExportTrack>() : tracks) {
+                for (const ExportTrack& t : known ? std::span<const ExportTrack>() : discTracks) {
                     dao::RecordsetPtr existing = player->OpenRecordset(
                         QStringLiteral("select * from Tracks where TitleID = ? and TrackID= ?"),
                         dao::Params{Variant(discId), Variant(t.trackId)}, dao::dbOpenDynaset);
@@ -81,39 +74,18 @@ void frmExport::ExportToDeluxeCdPlayer(int32_t& lTitleCount)
                 }
                 change.Commit();
             } catch (const RtError&) {
-                ++failed;
-                m_rsExport->MoveNext();
+                ++result.failed;
+                rs.MoveNext();
                 continue;
             }
             if (known)
-                ++m_iDeluxeSkipped;
-            trackExisted = trackExisted || discTrackExisted;
-            m_rsExport->MoveNext();
+                ++result.skipped;
+            result.trackExisted = result.trackExisted || discTrackExisted;
+            rs.MoveNext();
         }
     } catch (const RtError&) {
-        ResumeNext([&] { player->Close(); });
-        MsgBox(QStringLiteral("An error occured during the process."), vbExclamation,
-               QStringLiteral("Unable to continue"));
-        return;
+        result.stop = DeluxeExportResult::Stop::Failed;
     }
     ResumeNext([&] { player->Close(); });
-
-    if (trackExisted) {
-        MsgBox(QStringLiteral("Some tracknames could not be added because they allready existed in the Deluxe "
-                              "Database.") +
-                   vbCrLf +
-                   QStringLiteral("If you wish to replace the tracknames in de Deluxe Database, you might want to "
-                                  "select the option to overwrite duplicates."),
-               vbInformation, QStringLiteral("Some tracks allready existed in the Deluxe Database"));
-    }
-    if (m_bShowSummary) {
-        MsgBox(QStringLiteral("Tried to export ") + QString::number(m_iDeluxeTried) +
-                   QStringLiteral(" title(s) to the Deluxe Database.") + QStringLiteral("Of those ") +
-                   QString::number(m_iDeluxeSkipped) + QStringLiteral(" went wrong because of duplicates."),
-               vbInformation, QStringLiteral("Export to Deluxe CD-Player Results"));
-    }
-    if (failed > 0) {
-        MsgBox(QString::number(failed) + QStringLiteral(" title(s) could not be written to the Deluxe Database."),
-               vbExclamation, QStringLiteral("Export to Deluxe CD-Player Results"));
-    }
+    return result;
 }

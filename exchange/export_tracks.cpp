@@ -1,6 +1,6 @@
 #include "exchange/export_tracks.h"
 
-#include "exchange/export_window.h"
+#include "exchange/export_values.h"
 
 #include <algorithm>
 #include <cstdint>

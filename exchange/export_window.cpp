@@ -5,7 +5,6 @@
 #include "core/shared_state.h"
 #include "core/title_queries.h"
 #include "core/views.h"
-#include "exchange/export_cells.h"
 #include "exchange/player_places.h"
 #include "platform/forms/app.h"
 #include "platform/runtime/dialogs.h"
@@ -13,8 +12,6 @@
 #include "platform/runtime/strings.h"
 #include "platform/sys/files.h"
 #include "platform/sys/paths.h"
-
-#include <optional>
 
 namespace {
 
@@ -96,19 +93,6 @@ const bool kRegistered = [] {
 }();
 
 } // namespace
-
-QString ExportText(const Variant& value)
-{
-    const QString text = value.toString();
-    return text == NoValueMarker ? QString() : text;
-}
-
-bool HasExportValue(const Variant& value)
-{
-    if (value.isNull() || value.isEmpty())
-        return false;
-    return !(value.isText() && value.toString() == NoValueMarker);
-}
 
 // ---------------------------------------------------------------------------
 // frmExport
@@ -207,7 +191,7 @@ void frmExport::Form_Unload(int& cancel)
     if (WindowState() == vbNormal)
         Move(-Width(), -Height());
     m_cHookDlg.reset();
-    m_fields.clear();
+    m_titles.reset();
     m_tracks = ExportTracks();
     if (m_rsExport)
         ResumeNext([&] { m_rsExport->Close(); });
@@ -250,7 +234,7 @@ bool frmExport::formTitleSet()
         }
     }
 
-    m_fields.clear();
+    m_titles.reset();
     if (m_rsExport)
         ResumeNext([&] { m_rsExport->Close(); });
     m_rsExport.reset();
@@ -339,13 +323,22 @@ void frmExport::cmdOK_Click()
         count = m_rsExport->RecordCount();
         m_rsExport->MoveFirst();
     }
+    if (m_rsExport)
+        m_titles.emplace(*gDatabase, *m_rsExport, count);
 
+    m_replacedTitles = 0;
     for (int i = 0; i < 5; ++i) {
         if (Check1(i).Value() != vbChecked || (i >= 3 && !Check1(i).Enabled()))
             continue;
         runDestination(i, count);
         if (!IsLoaded())
             return;
+    }
+    if (m_replacedTitles > 0) {
+        MsgBox(QString::number(m_replacedTitles) +
+                   QStringLiteral(" title(s) held characters that the exported file cannot hold; those characters "
+                                  "were written as \"?\"."),
+               vbExclamation);
     }
 
     if (!m_bKeepOpen)
@@ -388,43 +381,25 @@ void frmExport::runDestination(int index, int32_t lTitleCount)
 
 Variant frmExport::field(const QString& name)
 {
-    auto it = m_fields.constFind(name);
-    if (it == m_fields.cend())
-        it = m_fields.insert(name, m_rsExport->Fields(name));
-    return it->Value();
-}
-
-void frmExport::collectTrackTitle(std::vector<int32_t>& ids, bool onlyCounted)
-{
-    if (CLng(field(QStringLiteral("platform.idplatform"))) != AudioPlatformId)
-        return;
-    const Variant numTracks = field(QStringLiteral("NumTracks"));
-    if (!onlyCounted || (HasExportValue(numTracks) && CLng(numTracks) > 0))
-        ids.push_back(CLng(field(QStringLiteral("idcd"))));
+    return m_titles->Field(name);
 }
 
 void frmExport::loadTracks(bool onlyCounted)
 {
-    std::vector<int32_t> ids;
-    m_rsExport->MoveFirst();
-    // The columns are looked up when first needed, as collectTrackTitle does,
-    // and then read by place on every row.
-    std::optional<WholePlace> platformId, numTracksField, idcd;
-    auto column = [this](std::optional<WholePlace>& c, const QString& name) -> const WholePlace& {
-        if (!c)
-            c.emplace(m_rsExport->Fields(name));
-        return *c;
-    };
-    const dao::RecordsetRows rows = m_rsExport->Rows();
-    rows.Read(0, rows.Count(), [&](const dao::ReadRow& row) {
-        if (column(platformId, QStringLiteral("platform.idplatform")).Long(row) == AudioPlatformId) {
-            const WholePlace& numTracks = column(numTracksField, QStringLiteral("NumTracks"));
-            int32_t n = 0;
-            if (!onlyCounted || (numTracks.Read(row, n) && n > 0))
-                ids.push_back(column(idcd, QStringLiteral("idcd")).Long(row));
-        }
-    });
-    m_tracks.Load(*gDatabase, std::move(ids));
+    m_tracks = m_titles->LoadTracks(onlyCounted);
+}
+
+ExportFields frmExport::tickedFields()
+{
+    ExportFields fields{};
+    for (int i = 0; i < int(fields.size()); ++i)
+        fields[size_t(i)] = Check3(i).Value() == vbChecked;
+    return fields;
+}
+
+void frmExport::noteReplaced(const ExportOutcome& outcome)
+{
+    m_replacedTitles += outcome.replacedTitles;
 }
 
 bool frmExport::ChooseExportFile(const QString& title, const QString& defaultExt, const QString& filter)

@@ -1,7 +1,8 @@
 #pragma once
 
-#include "exchange/export_text_file.h"
+#include "exchange/export_titles.h"
 #include "exchange/export_tracks.h"
+#include "exchange/export_values.h"
 #include "kit/common_dialog.h"
 #include "platform/controls/tab_strip.h"
 #include "platform/dao/dao.h"
@@ -13,25 +14,19 @@
 #include "platform/forms/option_button.h"
 #include "platform/runtime/variant.h"
 
-#include <QHash>
 #include <QString>
 #include <QStringList>
 
 #include <cstdint>
 #include <memory>
-#include <vector>
-
-// What the text exports write for a stored text: Null and the empty-text
-// marker give "", anything else its text.
-QString ExportText(const Variant& value);
-// Whether a value holds something: not Null, not Empty, not the marker.
-bool HasExportValue(const Variant& value);
+#include <optional>
 
 // The export window: sends the titles of the selected folder, its platform,
 // every folder or the stored search to an HTML page, the clipboard, a
 // TAB-delimited file, the Windows CD Player's "cdplayer.ini" and the Deluxe
 // CD Player's database. The main window shows it modally, without an owner;
-// nothing in the catalogue changes.
+// nothing in the catalogue changes. The window gathers the choices and runs
+// each destination's unit in turn; it shows the boxes.
 class frmExport : public Form {
 public:
     frmExport();
@@ -65,7 +60,7 @@ private:
     bool formTitleSet();
     void runDestination(int index, int32_t lTitleCount);
 
-    // The writers, one file each.
+    // The destinations, each running its unit and showing its boxes.
     // Readies a file export: rewinds the chosen titles (a message when they
     // cannot be read) and asks for the file with the save dialog. False when
     // the export cannot go on or the user cancelled; the name lands in m_sFileName.
@@ -76,29 +71,29 @@ private:
     void ExportToCdPlayerIni(int32_t& lTitleCount);
     void ExportToDeluxeCdPlayer(int32_t& lTitleCount);
 
-    // HTML helpers.
-    void writeHtmlCells(ExportTextFile& out, int field);
+    ExportFields tickedFields();
+    // Adds what a unit had to replace to the one box at the end of the export.
+    void noteReplaced(const ExportOutcome& outcome);
 
-    // Shared by the writers: a column of the current title (its position
-    // looked up once per set); the tracks of the audio titles of the set
-    // (all of them, or only those whose NumTracks is above 0), read into
-    // m_tracks in one pass, leaving the set on its first row.
+    // For the writers that read the set themselves: a column of the current
+    // title; the tracks of the audio titles of the set (all of them, or only
+    // those whose NumTracks is above 0) read into m_tracks, leaving the set
+    // on its first row.
     Variant field(const QString& name);
-    void collectTrackTitle(std::vector<int32_t>& ids, bool onlyCounted);
     void loadTracks(bool onlyCounted);
 
     QString m_sFileName;
     QString m_sCdPlayerIni;
     QString m_sDeluxeDb;
-    int16_t m_iField = 0;
     bool m_bKeepOpen = false;
     bool m_bOverwrite = false;
     bool m_bWarn = false;
     bool m_bShowSummary = true;
     bool m_bOpenHtml = true;
     dao::RecordsetPtr m_rsExport;
-    QHash<QString, dao::Field> m_fields;  // of m_rsExport, by the writers' names
+    std::optional<ExportTitles> m_titles;  // over m_rsExport once it is counted
     ExportTracks m_tracks;
+    int32_t m_replacedTitles = 0;
     int32_t m_iDeluxeTried = 0;
     int32_t m_iDeluxeSkipped = 0;
     int32_t m_iIniTried = 0;

@@ -42,6 +42,9 @@ inline const QString kCellStart = QStringLiteral("<td align=\"left\" valign=\"to
 inline const QString kCellEnd = QStringLiteral("</small></td>");
 inline const QString kPageEnd = QStringLiteral("</font><p></body></html>");
 
+// The head, declaring the code page the page is written in.
+QString Head(const QString& codePage);
+
 inline QString Cell(const QString& text)
 {
     return kCellStart + text + kCellEnd;
@@ -50,5 +53,8 @@ inline QString Cell(const QString& text)
 // A value as page text: markup characters in the catalogue's texts show as
 // themselves and never become part of the page.
 QString Escaped(const QString& text);
+// The same, and each character the code page lacks written as a numeric
+// character reference, so the page shows it as stored.
+QString Escaped(const QString& text, const QString& codePage);
 
 } // namespace htmlpage

@@ -3,7 +3,7 @@
 #include "core/shared_state.h"
 #include "exchange/export_text_file.h"
 #include "exchange/export_tracks.h"
-#include "exchange/export_window.h"
+#include "exchange/export_values.h"
 #include "exchange/tab_line.h"
 #include "platform/runtime/codepage.h"
 #include "platform/runtime/threads.h"
@@ -74,6 +74,21 @@ void appendNumber(QString& line, const dao::ReadRow& row, const WholePlace& colu
     appendNumber(line, has, value);
 }
 
+// The lines of a piece that held characters the code page lacks; only
+// asked of a piece that had some.
+int32_t replacedLines(const QString& text, const std::vector<qsizetype>& lineEnds, const QString& codePage)
+{
+    int32_t count = 0;
+    qsizetype begin = 0;
+    for (qsizetype end : lineEnds) {
+        bool replaced = false;
+        EncodeAnsi(text.sliced(begin, end - begin), codePage, replaced);
+        count += replaced ? 1 : 0;
+        begin = end;
+    }
+    return count;
+}
+
 // Rows turned into text as one piece, and pieces to a batch: a batch is
 // held whole until it is written.
 constexpr int64_t kPieceRows = 1024;
@@ -135,15 +150,17 @@ void AppendTabLine(QString& line, const dao::ReadRow& row, const TabColumns& col
     appendNumber(line, row, columns.nrcds);
 }
 
-void WriteTabLines(const dao::RecordsetRows& rows, const TabColumns& columns, const ExportTracks& tracks,
-                   ExportTextFile& out)
+int32_t WriteTabLines(const dao::RecordsetRows& rows, const TabColumns& columns, const ExportTracks& tracks,
+                      ExportTextFile& out)
 {
+    int32_t total = 0;
     const QString& codePage = out.CodePage();
     const int64_t count = rows.Count();
     for (int64_t start = 0; start < count;) {
         const int64_t pieces = std::min(kBatchPieces, (count - start + kPieceRows - 1) / kPieceRows);
         std::vector<QByteArray> bytes(static_cast<size_t>(pieces));
         std::vector<std::exception_ptr> errors(static_cast<size_t>(pieces));
+        std::vector<int32_t> replaced(static_cast<size_t>(pieces), 0);
         // Each thread takes the next piece until none is left (pieces of
         // audio titles hold more). Pieces are taken in order, so once one has
         // failed no later piece is begun, while every earlier one is finished:
@@ -152,15 +169,21 @@ void WriteTabLines(const dao::RecordsetRows& rows, const TabColumns& columns, co
         std::atomic<int64_t> firstFailed{pieces};
         auto work = [&] {
             QString text;
+            std::vector<qsizetype> lineEnds;
             for (int64_t p = next++; p < pieces && p < firstFailed; p = next++) {
                 try {
                     text.resize(0);
+                    lineEnds.clear();
                     const int64_t from = start + p * kPieceRows;
                     rows.Read(from, from + kPieceRows, [&](const dao::ReadRow& row) {
                         AppendTabLine(text, row, columns, tracks);
                         text += QLatin1String("\r\n");
+                        lineEnds.push_back(text.size());
                     });
-                    bytes[size_t(p)] = EncodeAnsi(text, codePage);
+                    bool any = false;
+                    bytes[size_t(p)] = EncodeAnsi(text, codePage, any);
+                    if (any)
+                        replaced[size_t(p)] = replacedLines(text, lineEnds, codePage);
                 } catch (...) {
                     errors[size_t(p)] = std::current_exception();
                     int64_t seen = firstFailed;
@@ -177,6 +200,9 @@ void WriteTabLines(const dao::RecordsetRows& rows, const TabColumns& columns, co
             out.WriteEncoded(b);
             b.clear();
         }
+        for (int32_t n : replaced)
+            total += n;
         start += pieces * kPieceRows;
     }
+    return total;
 }

@@ -3,6 +3,8 @@
 #include "exchange/export_cells.h"
 #include "platform/dao/dao.h"
 
+#include <cstdint>
+
 class ExportTextFile;
 class ExportTracks;
 
@@ -25,6 +27,7 @@ void AppendTabLine(QString& line, const dao::ReadRow& row, const TabColumns& col
 
 // Writes the lines of every row in turn. A large set is turned into text on
 // several threads at once, the file written in the rows' order; the first
-// error of a row is raised once all of them have stopped.
-void WriteTabLines(const dao::RecordsetRows& rows, const TabColumns& columns, const ExportTracks& tracks,
+// error of a row is raised once all of them have stopped. Gives the number
+// of lines that held characters the file's code page lacks.
+int32_t WriteTabLines(const dao::RecordsetRows& rows, const TabColumns& columns, const ExportTracks& tracks,
                    ExportTextFile& out);

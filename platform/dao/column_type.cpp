@@ -191,6 +191,9 @@ void BindValue(sqlite3_stmt* stmt, int index, const Variant& v)
     case Variant::Type::Long:
         sqlite3_bind_int64(stmt, index, v.toLong());
         break;
+    case Variant::Type::LongLong:
+        sqlite3_bind_int64(stmt, index, v.toLongLong());
+        break;
     case Variant::Type::Single:
     case Variant::Type::Double:
         sqlite3_bind_double(stmt, index, v.toDouble());

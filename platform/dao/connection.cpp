@@ -6,6 +6,7 @@
 #include "platform/dao/shifted_vfs.h"
 #include "platform/dao/sql_dialect.h"
 #include "platform/dao/text_rules.h"
+#include "platform/runtime/threads.h"
 
 #include <sqlite3.h>
 
@@ -82,9 +83,16 @@ int OpenRefusal(int number)
     return 0;
 }
 
-void PageCheckThread::start(const QString& path)
+bool PageCheckThread::start(const QString& path)
 {
-    worker_ = std::thread([this, name = path.toUtf8()] { rc_ = checkPagesApart(name, &sound_); });
+    worker_ = StartThread([this, name = path.toUtf8()] { rc_ = checkPagesApart(name, &sound_); });
+    return worker_.joinable();
+}
+
+void PageCheckThread::runHere(const QString& path)
+{
+    wait();
+    rc_ = checkPagesApart(path.toUtf8(), &sound_);
 }
 
 void PageCheckThread::wait()
@@ -172,17 +180,18 @@ Connection::Connection(const QString& path, int lockedFd, const Options& options
     try {
         run(QStringLiteral("PRAGMA mmap_size = 0"), SrcEngine);
         run(QStringLiteral("PRAGMA foreign_keys = ON"), SrcEngine);
-        // Sorting a large result (a folder's titles by name) shares the work out.
-        run(QStringLiteral("PRAGMA threads = 4"), SrcEngine);
+        // Sorting a large result (a folder's titles by name) shares the work
+        // out, on the cores beside this one.
+        run(QStringLiteral("PRAGMA threads = %1").arg(std::min(4u, UsableCores() - 1)), SrcEngine);
         if (options.exclusive) {
             run(QStringLiteral("PRAGMA locking_mode = EXCLUSIVE"), SrcEngine);
-            if (options.checkWhileReading && !options.readOnly && atRest(path, lockFd_)) {
-                // Reads meanwhile share the file with the check; the first
-                // write waits for its verdict.
-                checker_.start(path);
-            } else {
+            // Reads meanwhile share the file with the check; the first write
+            // waits for its verdict.
+            const bool beside = options.checkWhileReading && !options.readOnly && atRest(path, lockFd_);
+            if (!beside || !checker_.start(path)) {
                 // SQLite's own verdict on the pages, a log left by a crash
-                // applied, before anything is written to the file.
+                // applied, before anything is written to the file (also
+                // where no thread can be had for the check beside).
                 bool sound = false;
                 const int rc = checkPages(db_, &sound);
                 // A file SQLite cannot read at all is refused as before, by its error.
@@ -468,6 +477,7 @@ int64_t Connection::nextCounter(const TableInfo& t)
         if (const std::optional<int64_t> stored = counters.highest(db_, key, schemaChanges)) {
             highest = std::max(highest, *stored);
             issuedCounters_[key] = highest + 1;
+            unstoredCounters_[key] = {t.name, highest + 1};
             return highest + 1;
         }
     int64_t stored = 0;
@@ -493,7 +503,36 @@ int64_t Connection::nextCounter(const TableInfo& t)
         counters.remember(db_, key, schemaChanges, stored);
     highest = std::max(highest, stored);
     issuedCounters_[key] = highest + 1;
+    unstoredCounters_[key] = {t.name, highest + 1};
     return highest + 1;
+}
+
+void Connection::reserveCounters()
+{
+    for (auto it = unstoredCounters_.cbegin(); it != unstoredCounters_.cend(); ++it) {
+        const QByteArray name = it->first.toUtf8();
+        const auto mark = [&](const QString& sql) {
+            StatementLease stmt(*this, sql, SrcDatabase);
+            sqlite3_bind_text(stmt, 1, name.constData(), int(name.size()), SQLITE_TRANSIENT);
+            sqlite3_bind_int64(stmt, 2, it->second);
+            const int rc = sqlite3_step(stmt);
+            if (rc != SQLITE_DONE) {
+                stmt.discard();
+                FailSqlite(db_, rc, SrcDatabase, sql);
+            }
+            return sqlite3_changes(db_);
+        };
+        if (mark(QStringLiteral("UPDATE sqlite_sequence SET seq = ?2 WHERE name = ?1 AND seq < ?2")) == 0)
+            mark(QStringLiteral("INSERT INTO sqlite_sequence (name, seq) SELECT ?1, ?2 "
+                                "WHERE NOT EXISTS (SELECT 1 FROM sqlite_sequence WHERE name = ?1)"));
+    }
+}
+
+void Connection::counterStored(const TableInfo& t, int64_t value)
+{
+    const auto it = unstoredCounters_.find(t.name.toLower());
+    if (it != unstoredCounters_.end() && it->second <= value)
+        unstoredCounters_.erase(it);
 }
 
 Variant Connection::defaultValue(const TableInfo& t, int column)

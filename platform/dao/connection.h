@@ -30,7 +30,11 @@ public:
     PageCheckThread(const PageCheckThread&) = delete;
     PageCheckThread& operator=(const PageCheckThread&) = delete;
 
-    void start(const QString& path);
+    // Starts the check on a thread of its own; false when no thread can be
+    // had (nothing runs then).
+    bool start(const QString& path);
+    // The check on the calling thread, where no thread could be had.
+    void runHere(const QString& path);
     bool running() const { return worker_.joinable(); }
     void wait();
     // After wait: whether a check ran and found the pages sound.
@@ -133,6 +137,11 @@ public:
     // The counter value for a new row of a table: above every value handed
     // out so far, stored or not.
     int64_t nextCounter(const TableInfo& table);
+    // Counters handed out to rows not stored yet are marked taken in the
+    // file before a statement inserts rows, so that a row it numbers gets a
+    // key above them; a stored row's counter needs no mark any more.
+    void reserveCounters();
+    void counterStored(const TableInfo& table, int64_t value);
     // A column's default value, converted to its type.
     Variant defaultValue(const TableInfo& table, int column);
 
@@ -168,6 +177,7 @@ private:
     QHash<QString, std::shared_ptr<const TableInfo>> tables_;          // by lower-case name
     QHash<QString, QHash<int, Variant>> defaults_;               // by lower-case table name
     QHash<QString, int64_t> issuedCounters_;                    // by lower-case table name
+    QHash<QString, std::pair<QString, int64_t>> unstoredCounters_;   // the same: the table's name, its highest counter not stored
     std::vector<StatementUser*> users_;
     PageCheckThread checker_;
 };

@@ -236,6 +236,8 @@ void Database::Execute(const QString& sql, const Params& params, int)
         c.finishReaders();
     try {
         const ValueMarks marked = markedIfItPrepares(c, st);
+        if (st.kind == Statement::Insert)
+            c.reserveCounters();
         c.recordsAffected = c.run(marked.sql, SrcDatabase, marked.values(params));
     } catch (...) {
         if (st.changesSchema())

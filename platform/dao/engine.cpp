@@ -221,7 +221,8 @@ void Engine::CompactDatabase(const QString& src, const QString& dst, const QStri
     options.fastWrites = false;
     Connection source(path, fd, options);
     PageCheckThread check;
-    check.start(path);
+    if (!check.start(path))
+        check.runHere(path);
     // What the source writes when it is closed (a log left by a crash
     // checkpointed into it) is synced as at any open.
     const auto syncAsOpened = [&] {

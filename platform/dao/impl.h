@@ -64,6 +64,7 @@ struct Recordset::Impl : detail::StatementUser {
     void detach() override;
 
     void checkOpen() const;
+    void readShape();                     // the fields of the statement's result
     void start();                         // (re)starts reading
     void bindParams();
     bool fetchTo(int64_t row);            // reads rows until row is there; false past the end

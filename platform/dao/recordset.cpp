@@ -81,11 +81,18 @@ Recordset::Impl::Impl(std::shared_ptr<Connection> c, QString source_, QString sq
     stmt = StatementLease(*conn, sql, SrcDatabase);
     bindParams();
     firstColumn = table.isEmpty() ? 0 : 1;
+    readShape();
+    conn->addUser(this);
+}
+
+void Recordset::Impl::readShape()
+{
+    fields.clear();
+    byName.clear();
     const QString shapeKey = table + QLatin1Char('\n') + sql;
     if (const auto known = conn->shapes.constFind(shapeKey); known != conn->shapes.constEnd()) {
         fields = (*known)->fields;
         byName = (*known)->byName;
-        conn->addUser(this);
         return;
     }
     const int count = sqlite3_column_count(stmt);
@@ -123,7 +130,6 @@ Recordset::Impl::Impl(std::shared_ptr<Connection> c, QString source_, QString sq
     if (conn->shapes.size() >= ShapeLimit)
         conn->shapes.clear();
     conn->shapes.insert(shapeKey, std::make_shared<const RecordsetShape>(RecordsetShape{fields, byName}));
-    conn->addUser(this);
 }
 
 Recordset::Impl::~Impl()
@@ -546,12 +552,27 @@ void Recordset::Update()
     const int changed = sqlite3_changes(r.conn->db());
     if (changed == 0)
         Fail(err::RecordDeleted, SrcRecordset);   // the row went away meanwhile
+    if (numbered)
+        r.conn->counterStored(t, r.newCounter);
     if (r.editMode == dbEditInProgress) {
         std::vector<Variant> cells;
         cells.reserve(r.fields.size());
         for (size_t i = 0; i < r.fields.size(); ++i)
             cells.push_back(r.buffer[i] ? *r.buffer[i] : r.stored(r.pos, int(i)));
         r.rows.replace(r.pos, cells);
+    } else if (r.done && r.ownOrder.empty()) {
+        // A set that has read all its rows holds the added one at its end;
+        // one still reading meets it there itself.
+        std::vector<Variant> cells;
+        cells.reserve(r.fields.size());
+        for (size_t i = 0; i < r.fields.size(); ++i)
+            cells.push_back(r.fieldValue(int(i)));
+        const bool atEnd = r.pos >= r.rows.size();
+        r.rows.append(cells);
+        r.rowids.push_back(sqlite3_last_insert_rowid(r.conn->db()));
+        r.deleted.push_back(false);
+        if (atEnd)
+            r.pos = r.rows.size();
     }
     r.dropPending();
 }
@@ -601,6 +622,24 @@ void Recordset::Requery()
 {
     Impl& r = *impl_;
     r.checkOpen();
+    if (r.tableSchema != r.conn->schemaChanges) {
+        // The columns may have changed: the statement (which tells its
+        // columns as they were when it was made) and its fields are made again.
+        r.stmt.discard();
+        r.releaseWriteStatement();
+        r.writeMode = dbEditNone;
+        if (!r.ownOrder.empty()) {
+            r.ownOrder.clear();
+            r.apart.reset();
+            r.sql = r.orderedSql;
+        }
+        if (r.tableInfo)
+            r.tableInfo = r.conn->table(r.table);
+        r.tableSchema = r.conn->schemaChanges;
+        r.stmt = StatementLease(*r.conn, r.sql, SrcRecordset);
+        r.bindParams();
+        r.readShape();
+    }
     r.start();
 }
 

@@ -281,6 +281,10 @@ void RowStore::replace(int64_t row, const std::vector<Variant>& cells)
             c.storageClass = SQLITE_INTEGER;
             c.i = v.toLong();
             break;
+        case Variant::Type::LongLong:
+            c.storageClass = SQLITE_INTEGER;
+            c.i = v.toLongLong();
+            break;
         case Variant::Type::Single:
         case Variant::Type::Double:
         case Variant::Type::Date:
@@ -296,6 +300,13 @@ void RowStore::replace(int64_t row, const std::vector<Variant>& cells)
         }
     }
     starts_[size_t(row)] = putRow();
+}
+
+void RowStore::append(const std::vector<Variant>& cells)
+{
+    columns_ = int(cells.size());
+    starts_.push_back(nullptr);
+    replace(size() - 1, cells);
 }
 
 void RowStore::reorder(const std::vector<uint32_t>& order)

@@ -35,6 +35,8 @@ public:
     void absorb(RowStore&& other);
     // Replaces a row with values already converted to their columns' types.
     void replace(int64_t row, const std::vector<Variant>& cells);
+    // Appends such a row.
+    void append(const std::vector<Variant>& cells);
     Cell cell(int64_t row, int column) const;
     // Every cell of a row into out (one per column); unlike cell() it keeps
     // no place of its own, so several threads may read rows at once.

@@ -493,9 +493,59 @@ std::optional<QString> TableSource(const QString& source)
     return QStringLiteral("SELECT * FROM ") + m.captured(1);
 }
 
+namespace {
+
+// The ORDER BY column numbers of a select, each one up: a column put in
+// front moves every result column one place on. Numbers below 1 stay, for
+// SQLite to refuse.
+void shiftOrderNumbers(std::vector<Token>& t)
+{
+    int depth = 0;
+    bool inOrder = false;
+    bool termStart = false;
+    for (size_t i = 0; i < t.size(); ++i) {
+        Token& k = t[i];
+        if (k.isPunct('('))
+            ++depth;
+        else if (k.isPunct(')'))
+            --depth;
+        if (depth != 0 || k.kind == Token::Space)
+            continue;
+        if (k.is("order")) {
+            const size_t by = nextSolid(t, i + 1);
+            inOrder = by < t.size() && t[by].is("by");
+            if (inOrder)
+                i = by;
+            termStart = inOrder;
+            continue;
+        }
+        if (k.is("limit") || k.is("offset"))
+            inOrder = false;
+        if (!inOrder)
+            continue;
+        if (k.isPunct(',')) {
+            termStart = true;
+            continue;
+        }
+        const bool atStart = termStart;
+        termStart = false;
+        if (!atStart || k.kind != Token::Number)
+            continue;
+        const size_t next = nextSolid(t, i + 1);
+        const bool alone = next >= t.size() || t[next].isPunct(',') || t[next].isPunct(';') || t[next].is("asc")
+                           || t[next].is("desc") || t[next].is("collate") || t[next].is("nulls");
+        bool whole = false;
+        const qlonglong n = k.text.toLongLong(&whole);
+        if (alone && whole && n >= 1)
+            k.text = QString::number(n + 1);
+    }
+}
+
+} // namespace
+
 std::optional<SingleTableSelect> AsSingleTableSelect(const QString& translatedSql)
 {
-    const std::vector<Token> t = tokenize(translatedSql);
+    std::vector<Token> t = tokenize(translatedSql);
     const size_t sel = nextSolid(t, 0);
     if (sel >= t.size() || !t[sel].is("select"))
         return std::nullopt;
@@ -518,6 +568,7 @@ std::optional<SingleTableSelect> AsSingleTableSelect(const QString& translatedSq
             return std::nullopt;
     SingleTableSelect out;
     out.table = bareName(t[table].text);
+    shiftOrderNumbers(t);
     out.sqlWithRowid = join(t, 0, sel + 1) + QLatin1Char(' ') + t[table].text + QStringLiteral(".rowid, ")
                        + join(t, nextSolid(t, sel + 1));
     return out;

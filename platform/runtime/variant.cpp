@@ -82,10 +82,13 @@ T wholeInRange(double d)
 
 Variant::Variant(int64_t v)
 {
+    constexpr int64_t exactInDouble = int64_t(1) << 53;
     if (v >= std::numeric_limits<int32_t>::min() && v <= std::numeric_limits<int32_t>::max())
         value_ = int32_t(v);
-    else
+    else if (v >= -exactInDouble && v <= exactInDouble)
         value_ = double(v);
+    else
+        value_ = v;
 }
 
 Variant Variant::fromDate(double dayValue)
@@ -109,7 +112,7 @@ bool Variant::isNumeric() const
 {
     switch (type()) {
     case Type::Byte: case Type::Integer: case Type::Long: case Type::Single:
-    case Type::Double: case Type::Boolean: case Type::Date:
+    case Type::Double: case Type::Boolean: case Type::Date: case Type::LongLong:
         return true;
     default:
         return false;
@@ -129,8 +132,20 @@ double Variant::toDouble() const
     case Type::Boolean: return std::get<bool>(value_) ? -1 : 0;
     case Type::String: return textToNumber(std::get<QString>(value_));
     case Type::Date: return std::get<DateValue>(value_).days;
+    case Type::LongLong: return double(std::get<int64_t>(value_));
     }
     return 0;
+}
+
+int64_t Variant::toLongLong() const
+{
+    if (type() == Type::LongLong)
+        return std::get<int64_t>(value_);
+    const double r = RoundHalfEven(toDouble());
+    // 2^63 itself is beyond the range; every double below it is a whole int64.
+    if (!std::isfinite(r) || r < -9223372036854775808.0 || r >= 9223372036854775808.0)
+        Raise(rterr::Overflow);
+    return int64_t(r);
 }
 
 uint8_t Variant::toByte() const { return wholeInRange<uint8_t>(toDouble()); }
@@ -157,6 +172,7 @@ QString Variant::toString() const
     case Type::Boolean: return std::get<bool>(value_) ? QStringLiteral("True") : QStringLiteral("False");
     case Type::String: return std::get<QString>(value_);
     case Type::Date: return ShortDateText(toDate());
+    case Type::LongLong: return QString::number(std::get<int64_t>(value_));
     }
     return QString();
 }

@@ -8,7 +8,8 @@
 #include <variant>
 
 // The runtime's variant: Empty, Null, the numeric widths the program uses,
-// Boolean, text and date. Dates are day values (days since 30 December 1899,
+// Boolean, text and date, and whole numbers too large for a double to hold
+// exactly (64-bit integers read from a database). Dates are day values (days since 30 December 1899,
 // the time of day as the fraction).
 struct DateValue {
     double days = 0;
@@ -17,7 +18,7 @@ struct DateValue {
 
 class Variant {
 public:
-    enum class Type { Empty, Null, Byte, Integer, Long, Single, Double, Boolean, String, Date };
+    enum class Type { Empty, Null, Byte, Integer, Long, Single, Double, Boolean, String, Date, LongLong };
 
     struct NullTag {
         bool operator==(const NullTag&) const = default;
@@ -28,7 +29,9 @@ public:
     Variant(uint8_t v) : value_(v) {}
     Variant(int16_t v) : value_(v) {}
     Variant(int32_t v) : value_(v) {}
-    Variant(int64_t v);           // kept as Long when it fits, else Double
+    // Kept as Long when it fits, as Double when a double holds it exactly
+    // (up to 2^53), else as LongLong.
+    Variant(int64_t v);
     Variant(float v) : value_(v) {}
     Variant(double v) : value_(v) {}
     Variant(bool v) : value_(v) {}
@@ -50,6 +53,7 @@ public:
     int16_t toInteger() const;
     int32_t toLong() const;
     double toDouble() const;
+    int64_t toLongLong() const;   // a LongLong exactly, any other value as a whole number
     bool toBool() const;
     QString toString() const;     // Null and Empty give ""
     double toDateValue() const;
@@ -58,7 +62,7 @@ public:
     bool operator==(const Variant& other) const;
 
 private:
-    using Store = std::variant<std::monostate, NullTag, uint8_t, int16_t, int32_t, float, double, bool, QString, DateValue>;
+    using Store = std::variant<std::monostate, NullTag, uint8_t, int16_t, int32_t, float, double, bool, QString, DateValue, int64_t>;
     Store value_;
 };
 

@@ -2,6 +2,7 @@
 
 #include "platform/runtime/codepage.h"
 #include "platform/runtime/error.h"
+#include "platform/runtime/threads.h"
 #include "platform/sys/replacing_file.h"
 #include "platform/sys/settings.h"
 
@@ -9,8 +10,6 @@
 #include <QFileInfo>
 
 #include <cerrno>
-#include <system_error>
-#include <thread>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/xattr.h>
@@ -244,13 +243,8 @@ void ReplaceFile(const QString& replacement, const QString& target)
         Raise(rterr::FileNotFound);
     const int old = ::open(native(target).constData(), O_RDONLY | O_CLOEXEC);
     const int renamed = ::rename(native(replacement).constData(), native(target).constData());
-    if (old >= 0) {
-        try {
-            std::thread([old] { ::close(old); }).detach();
-        } catch (const std::system_error&) {
-            ::close(old);   // no thread to be had: closed here
-        }
-    }
+    if (old >= 0)
+        RunAside([old] { ::close(old); });
     if (renamed != 0)
         Raise(rterr::PathFileAccessError);
 }

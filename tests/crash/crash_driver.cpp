@@ -10,9 +10,10 @@
 //   crash_driver <folder> save <run> <n>    rename titles 1..n through the editor
 //   crash_driver <folder> import <file>     import a TAB file through the import window
 //   crash_driver <folder> compact <run>     add a title, compact, again
-//   crash_driver <folder> export <kind> <file>
+//   crash_driver <folder> export <kind> <file> [once]
 //                                           export every title to a TAB file
-//                                           or HTML page (kind tab or html)
+//                                           or HTML page (kind tab or html),
+//                                           again and again or once
 
 #include "core/main_window.h"
 #include "core/progress_window.h"
@@ -201,6 +202,8 @@ int run(const QStringList& args)
                 return 5;
             }
             say(QStringLiteral("done"));
+            if (args.value(5) == QLatin1String("once"))
+                return 0;
         }
     }
     return 2;

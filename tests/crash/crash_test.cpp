@@ -20,6 +20,7 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QRegularExpression>
 #include <QTest>
 
 #include <algorithm>
@@ -324,20 +325,30 @@ TEST_F(CrashTest, KilledDuringATabImport)
 }
 
 // An export killed at any moment leaves the user's file as it was before
-// (absent, or the whole file of an earlier run) and nothing beside it.
+// (absent, or the whole file of an earlier run). A kill at the instant the
+// new file takes the old one's place may leave one part beside it, which
+// the next export removes: after one that ends, nothing else is there.
 TEST_F(CrashTest, KilledDuringTabAndHtmlExports)
 {
     makeCollection(catalog());
     struct Kind {
         const char* name;
         const char* file;
-        QByteArray lastLine;
+        QByteArray end;
     };
-    const Kind kinds[] = {{"tab", "titles.txt", QByteArray()}, {"html", "titles.html", "</font><p></body></html>\r\n"}};
+    const Kind kinds[] = {{"tab", "titles.txt", "\r\n"}, {"html", "titles.html", "</font><p></body></html>\r\n"}};
     for (const Kind& kind : kinds) {
         const QString folder = home.file(QStringLiteral("export-") + QLatin1String(kind.name));
         ASSERT_TRUE(QDir().mkpath(folder));
         const QString target = folder + QLatin1Char('/') + QLatin1String(kind.file);
+        auto beside = [&] {
+            QStringList names =
+                QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+            names.removeAll(QLatin1String(kind.file));
+            return names;
+        };
+        const QRegularExpression part(QRegularExpression::anchoredPattern(
+            QRegularExpression::escape(QLatin1String(kind.file)) + QStringLiteral("\\.\\d+-[0-9a-f]{8}\\.part")));
         QByteArray whole;
         for (int round = 0; round < killsPerScenario(); ++round) {
             const QStringList lines =
@@ -345,21 +356,31 @@ TEST_F(CrashTest, KilledDuringTabAndHtmlExports)
             SCOPED_TRACE(QStringLiteral("%1 round %2, seed %3: %4").arg(kind.name).arg(round).arg(seed).arg(lines.last()).toStdString());
             for (const QString& l : lines)
                 EXPECT_FALSE(l.startsWith(QLatin1String("box"))) << l.toStdString();
-            EXPECT_EQ(QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
-                      QFileInfo::exists(target) ? QStringList{QLatin1String(kind.file)} : QStringList());
+            const QStringList left = beside();
+            EXPECT_LE(left.size(), 1) << left.join(QLatin1Char(' ')).toStdString();
+            for (const QString& name : left)
+                EXPECT_TRUE(part.match(name).hasMatch()) << name.toStdString();
             if (QFileInfo::exists(target)) {
                 // Every run writes the same file: each one found is the first found.
                 const QByteArray bytes = fixture::FileBytes(target);
                 if (whole.isEmpty())
                     whole = bytes;
                 EXPECT_EQ(bytes, whole) << "a partly written file";
-                EXPECT_TRUE(bytes.endsWith(kind.lastLine.isEmpty() ? QByteArray("\r\n") : kind.lastLine));
+                EXPECT_TRUE(bytes.endsWith(kind.end));
                 EXPECT_GT(bytes.count('\n'), BaseTitles);
             }
             if (HasFailure())
                 return;
         }
-        EXPECT_FALSE(whole.isEmpty()) << kind.name << ": no export ended before a kill";
+        QProcess once;
+        startDriver(once, {QStringLiteral("export"), QLatin1String(kind.name), target, QStringLiteral("once")});
+        ASSERT_TRUE(once.waitForFinished(120000));
+        EXPECT_EQ(once.exitCode(), 0);
+        EXPECT_EQ(beside().join(QLatin1Char(' ')).toStdString(), "");
+        EXPECT_TRUE(fixture::FileBytes(target).endsWith(kind.end));
+        if (!whole.isEmpty()) {
+            EXPECT_EQ(fixture::FileBytes(target), whole);
+        }
     }
 }
 

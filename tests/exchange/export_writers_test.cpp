@@ -329,7 +329,7 @@ TEST_F(ExportWritersTest, HtmlPageShowsMarkupInValuesAsText)
     const QRegularExpression tag("<\\s*/?\\s*([A-Za-z]+)");
     for (auto m = tag.globalMatch(lines.join("\n")); m.hasNext();)
         tags << m.next().captured(1).toLower();
-    const QSet<QString> page = {"html", "head", "style", "title", "body", "font", "div", "p", "hr", "table",
+    const QSet<QString> page = {"html", "head", "meta", "style", "title", "body", "font", "div", "p", "hr", "table",
                                 "tr", "td", "small", "br", "blockquote", "big", "ul"};
     EXPECT_EQ(tags - page, QSet<QString>());
 }
@@ -502,7 +502,12 @@ TEST_F(ExportWritersTest, TabFileIsWrittenByteForByte)
     gDatabase->Execute("INSERT INTO Tracks (idcd, TrackID, TrackName) VALUES (8, 1, NULL)");
     window().Check2(2).SetValue(vbUnchecked);
     answerSaves({"bytes.txt"});
+    boxes.answer(vbOK);
     run(2, "root", 2);
+    // the omega of one label could not be written
+    ASSERT_EQ(boxes.count(), 1);
+    EXPECT_EQ(boxes.last().icon, vbExclamation);
+    EXPECT_TRUE(boxes.last().prompt.startsWith("1 title(s) held")) << boxes.last().prompt.toStdString();
 
     const QByteArray expected =
         "Audio\tRock\tClassic Rock\tQueen\tA Night at the Opera\tCD-ROM\tOPERA\t90\t\t1001\t3\tvinyl rip\t"

@@ -2,6 +2,7 @@
 // are text on the page and nothing of them runs.
 
 #include "export_test_fixture.h"
+#include "script_discs.h"
 
 #include <QFileInfo>
 #include <QProcess>
@@ -20,6 +21,7 @@ protected:
     void SetUp() override
     {
         prepareCatalog = [](dao::Database& db) {
+            scriptdiscs::AddDiscs(db, scriptdiscs::Discs());
             db.Execute("UPDATE title SET nmcd = ? WHERE idcd = 1", dao::Params{Variant(kScriptTitle)});
             db.Execute("UPDATE vendor SET nmvendor = ? WHERE idvendor = 1",
                        dao::Params{Variant(QStringLiteral("AC/DC & <Friends>"))});
@@ -74,6 +76,28 @@ TEST_F(HtmlPageBrowserTest, TitlesHoldingScriptRenderAsText)
         << dom.toStdString();
     EXPECT_TRUE(dom.contains("AC/DC &amp; &lt;Friends&gt;"));
     EXPECT_TRUE(dom.contains("&lt;b&gt;bold?&lt;/b&gt;"));
+}
+
+// The browser reads the page in the code page it declares and shows every
+// name in its own script.
+TEST_F(HtmlPageBrowserTest, NamesInEveryScriptShowAsStored)
+{
+    if (!QFileInfo(kBrowser).isExecutable())
+        GTEST_SKIP() << "no browser at " << kBrowser.toStdString();
+    for (int i = 0; i < 10; ++i)
+        window().Check3(i).SetValue(vbChecked);
+    window().Check2(2).SetValue(vbUnchecked);
+    answerSaves({"scripts.html"});
+    selectFolder("root");
+    onlyDestination(0);
+    window().Option1(2).SetValue(true);
+    pressOK();
+
+    const QString dom = renderedDom(app.file("scripts.html"));
+    ASSERT_TRUE(dom.contains("</html>")) << dom.toStdString();
+    for (const scriptdiscs::Disc& d : scriptdiscs::Discs())
+        for (const QString& value : QStringList{d.artist, d.title} + d.tracks)
+            EXPECT_TRUE(dom.contains(value)) << d.script << ": " << value.toStdString();
 }
 
 } // namespace

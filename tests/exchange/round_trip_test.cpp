@@ -2,6 +2,7 @@
 // a fresh catalogue come back with every field the format holds.
 
 #include "export_test_fixture.h"
+#include "script_discs.h"
 
 #include "core/shared_state.h"
 #include "exchange/import_window.h"
@@ -333,6 +334,66 @@ TEST_F(DeluxeRoundTripTest, DiscOf255TracksComesBack)
 TEST_F(DeluxeRoundTripTest, NamesHoldingNulComeBack)
 {
     run(isNulCase);
+}
+
+// Discs named in many scripts: the Deluxe CD Player's database brings back
+// every character; the TAB file every character of the code page, the rest
+// as "?", and the export said how many titles that touched.
+class ScriptsRoundTripTest : public RoundTripTest {
+protected:
+    void SetUp() override
+    {
+        prepareCatalog = [this](dao::Database& db) { scriptdiscs::AddDiscs(db, scripts); };
+        ExportTest::SetUp();
+        guardImport = std::make_unique<QObject>();
+    }
+
+    // What the title with the disc's id holds after the import: artist,
+    // title, tracks.
+    QStringList back(int n) { return Snapshot(7000 + n, {"nmvendor", "nmcd"}); }
+    static QStringList expected(const scriptdiscs::Disc& d, const std::function<QString(const QString&)>& form)
+    {
+        QStringList out = {"nmvendor=" + form(d.artist), "nmcd=" + form(d.title)};
+        for (const QString& t : d.tracks)
+            out << "track=" + form(t);
+        return out;
+    }
+
+    QList<scriptdiscs::Disc> scripts = scriptdiscs::Discs();
+};
+
+TEST_F(ScriptsRoundTripTest, TheDeluxeDatabaseKeepsEveryCharacter)
+{
+    dao::DatabasePtr db = dao::DBEngine().CreateDatabase(app.file("deluxe.mdb"));
+    db->Execute("CREATE TABLE Titles (TitleID INTEGER, Artist TEXT(255), Title TEXT(255), NumTracks INTEGER)");
+    db->Execute("CREATE TABLE Tracks (TitleID INTEGER, TrackID INTEGER, TrackName TEXT(255))");
+    db->Close();
+    CreateRegKey(kDeluxeKey);
+    SetRegValue(kDeluxeKey, "DefaultDir", app.path());
+    SetRegValue(kDeluxeKey, "DBQ", "deluxe.mdb");
+    exportAll(4);
+    restartWithFreshCatalogue();
+    importFrom(1);
+    for (int n = 0; n < scripts.size(); ++n)
+        EXPECT_EQ(back(n), expected(scripts[n], [](const QString& s) { return s; })) << scripts[n].script;
+}
+
+TEST_F(ScriptsRoundTripTest, TheTabFileKeepsTheCodePageAndReportsTheRest)
+{
+    answerSaves({"round.txt"});
+    boxes.answer(vbOK);
+    exportAll(2);
+    ASSERT_EQ(boxes.count(), 1);
+    EXPECT_TRUE(boxes.last().prompt.startsWith(QString::number(scriptdiscs::OutsideCodePage(scripts)) + " title(s)"));
+    restartWithFreshCatalogue();
+    importFrom(2, app.file("round.txt"));
+    for (int n = 0; n < scripts.size(); ++n) {
+        const auto inCodePage = [](const QString& s) { return DecodeAnsi(EncodeAnsi(s, "Windows-1252"), "Windows-1252"); };
+        EXPECT_EQ(back(n), expected(scripts[n], inCodePage)) << scripts[n].script;
+        if (scripts[n].inCodePage) {
+            EXPECT_EQ(back(n), expected(scripts[n], [](const QString& s) { return s; })) << scripts[n].script;
+        }
+    }
 }
 
 } // namespace
