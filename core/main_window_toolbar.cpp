@@ -175,4 +175,9 @@ void frmMain::UpdateHandOff()
                + QStringLiteral("If the problem persists, download the update from ") + settings::MakerWebsite()
                + QStringLiteral(" manually."),
            vbExclamation, QStringLiteral("Auto-Update"));
+    if (m_bCloseAfterUpdate) {
+        gUpdateInProgress = false;
+        m_bCloseAfterUpdate = false;
+        Forms::Unload(*this);
+    }
 }

@@ -6,6 +6,7 @@
 #include "core/startup_status.h"
 #include "core/views.h"
 #include "platform/runtime/app_info.h"
+#include "platform/runtime/dialogs.h"
 #include "platform/runtime/events.h"
 #include "platform/win/menu_popup.h"
 #include "platform/win/single_instance.h"
@@ -128,6 +129,8 @@ void ProgramUnderTest::SetUp()
     // Progress texts go nowhere (a sink another test left must not be called).
     SetStartupStatusSink({});
     ResetSharedState();
+    // A system close that an earlier test asked for answers no box of this one.
+    SetClosingAnswers(false);
     SetAppPath(app.path());
     // Each test program holds a lock of its own, apart from a running Corvale.
     ClaimSingleInstance(QStringLiteral("corvale-test-%1").arg(QCoreApplication::applicationPid()));
@@ -137,6 +140,7 @@ void ProgramUnderTest::TearDown()
 {
     harness::CloseWindows();
     ResetSharedState();
+    SetClosingAnswers(false);
     SetAppPath(QString());
     qputenv("XDG_CONFIG_HOME", oldConfig_);
     qputenv("XDG_DATA_HOME", oldData_);
