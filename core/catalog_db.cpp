@@ -9,19 +9,12 @@
 #include "platform/runtime/app_info.h"
 #include "platform/runtime/dialogs.h"
 #include "platform/runtime/error.h"
-#include "platform/runtime/threads.h"
 #include "platform/sys/files.h"
 #include "platform/sys/paths.h"
 #include "platform/sys/settings.h"
 
 #include <QDir>
 #include <QFileInfo>
-
-#include <filesystem>
-#include <system_error>
-
-#include <fcntl.h>
-#include <unistd.h>
 
 namespace {
 
@@ -107,7 +100,8 @@ void PrepareCatalogFile()
         SetAttr(gDatabasePath, vbArchive);
     signatureAtStart.clear();
     runMarkAtStart.clear();
-    if (FileExists(gDatabasePath, AnyAttributes)) {
+    // A file that is no catalogue is refused by the open, untouched.
+    if (FileExists(gDatabasePath, AnyAttributes) && IsCatalogFile(gDatabasePath)) {
         signatureAtStart = ReadBytes(gDatabasePath, 4, 15);
         // A file at rest was closed normally, which leaves no log; a log
         // written by another run than the file's last came from another
@@ -303,13 +297,5 @@ void ReplaceWithCompacted(const QString& compacted, const QString& catalog)
 {
     if (!FileExists(compacted, AnyAttributes))
         Raise(rterr::FileNotFound);
-    // Giving the old file's blocks back takes longer than the rename itself
-    // and nothing waits for it: its last descriptor is closed aside.
-    const int old = ::open(QFile::encodeName(catalog).constData(), O_RDONLY | O_CLOEXEC);
-    std::error_code ec;
-    std::filesystem::rename(QFile::encodeName(compacted).toStdString(), QFile::encodeName(catalog).toStdString(), ec);
-    if (old >= 0)
-        RunAside([old] { ::close(old); });
-    if (ec)
-        Raise(rterr::PathFileAccessError);
+    ReplaceFile(compacted, catalog);
 }

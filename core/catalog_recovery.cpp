@@ -96,6 +96,17 @@ void MarkCatalogRun(const QString& catalog)
     WriteBytes(catalog, dao::detail::RunMarkOffset, mark);
 }
 
+void RemoveCatalogRunRecord(const QString& catalog)
+{
+    if (!CatalogHasLogs(catalog))
+        QFile::remove(runRecordPath(catalog));
+}
+
+bool IsCatalogFile(const QString& catalog)
+{
+    return dao::detail::IsCatalogStart(ReadBytes(catalog, 0, dao::detail::HeaderSize + 16));
+}
+
 bool SetAsideForeignLogs(const QString& catalog)
 {
     QStringList moved;

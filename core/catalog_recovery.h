@@ -20,6 +20,13 @@ bool LogsBelongToCatalog(const QString& catalog);
 // Gives the catalogue, which has no log, a new mark and the record of it.
 void MarkCatalogRun(const QString& catalog);
 
+// Removes the record of the run mark: without a log it has nothing to judge.
+void RemoveCatalogRunRecord(const QString& catalog);
+
+// Whether the file is a catalogue that can be opened, in use or at rest:
+// nothing may be written into any other file.
+bool IsCatalogFile(const QString& catalog);
+
 // The catalogue's mark as it is, and a way to put an old one back.
 QByteArray CatalogRunMark(const QString& catalog);
 void RestoreCatalogRunMark(const QString& catalog, const QByteArray& mark);

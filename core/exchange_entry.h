@@ -24,6 +24,8 @@ struct ExchangeEntry {
     std::function<void()> unloadDownload;
     std::function<void()> unloadExport;
     std::function<void()> unloadImport;
+    // Brings a running update's download window to the front.
+    std::function<void()> showUpdate;
 };
 
 ExchangeEntry& Exchange();

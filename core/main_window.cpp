@@ -3,6 +3,7 @@
 #include "core/catalog_db.h"
 #include "core/shared_state.h"
 #include "core/splash_window.h"
+#include "core/startup.h"
 #include "core/startup_status.h"
 #include "core/updater_check.h"
 #include "core/views.h"
@@ -60,6 +61,8 @@ void frmMain::LoadImageLists()
 // The start-up sequence, phase by phase, each announced in the splash window.
 void frmMain::Form_Load()
 {
+    // A close the system asks for meanwhile waits for the end of start-up.
+    const StartupRunning running;
     Forms::Get<frmSplash>();
     const auto status = [](const QString& text) { ShowStartupStatusAndYield(text); };
 
@@ -81,8 +84,6 @@ void frmMain::Form_Load()
             SecondCopyExit();
             return;
         }
-        // The system's request to end is a close like the user's.
-        WatchShutdownSignals();
         updater::RemoveLeftoverCopies();
         DoEvents();
 

@@ -139,12 +139,6 @@ public:
     void ShowSearchWindow();
     // ---- end of toolbar ----
 
-    // ---- Shut-down (main_window_shutdown.cpp) ----
-    // Makes SIGTERM and SIGHUP ask the main window to close as the system's
-    // shut-down does (refused while the window is busy, like any close).
-    static void WatchShutdownSignals();
-    // ---- end of shut-down ----
-
 protected:
     void Form_Load() override;
     void Form_QueryUnload(int& cancel, int unloadMode) override;

@@ -286,6 +286,8 @@ void frmMain::mnuSearchCD2_Click()
 
 void frmMain::mnuTreeviewMaintenance_Click()
 {
+    if (gUpdateInProgress)
+        return;  // a modal window would hold the running download still
     const int32_t saved = gSelectedIndex;
     if (const Node* hit = TV1.DropHighlight())
         gSelectedIndex = hit->Index();

@@ -1,6 +1,7 @@
 #include "core/main_window.h"
 
 #include "core/catalog_db.h"
+#include "core/catalog_recovery.h"
 #include "core/exchange_entry.h"
 #include "core/progress_window.h"
 #include "core/search_dialog.h"
@@ -14,14 +15,8 @@
 #include "platform/sys/registry.h"
 #include "platform/win/window_api.h"
 
-#include <QSocketNotifier>
-
 #include <algorithm>
-#include <cerrno>
-#include <csignal>
 #include <vector>
-#include <fcntl.h>
-#include <unistd.h>
 
 namespace {
 
@@ -31,27 +26,6 @@ const QString kRegistryKey = QStringLiteral("HKEY_LOCAL_MACHINE\\Software\\Varne
 constexpr float kMinHeight = 490;
 constexpr float kMinWidth = 115;
 
-// The system's close requests (SIGTERM, SIGHUP) reach the event loop through
-// a pipe: the handler only writes one byte, the loop does the rest.
-int g_signalPipe[2] = {-1, -1};
-
-extern "C" void onCloseSignal(int)
-{
-    const int saved = errno;
-    const char byte = 1;
-    [[maybe_unused]] const ssize_t n = ::write(g_signalPipe[1], &byte, 1);
-    errno = saved;
-}
-
-void closeMainWindowForSystem()
-{
-    char buffer[64];
-    while (::read(g_signalPipe[0], buffer, sizeof buffer) > 0) {
-    }
-    if (Forms::IsLoaded<frmMain>())
-        Forms::Unload(Forms::Get<frmMain>(), vbAppWindows);
-}
-
 template <class F>
 void unloadIfLoaded()
 {
@@ -59,26 +33,6 @@ void unloadIfLoaded()
 }
 
 } // namespace
-
-void frmMain::WatchShutdownSignals()
-{
-    if (g_signalPipe[0] >= 0)
-        return;
-    if (::pipe2(g_signalPipe, O_CLOEXEC | O_NONBLOCK) != 0) {
-        g_signalPipe[0] = g_signalPipe[1] = -1;
-        return;
-    }
-    static QSocketNotifier* notifier = nullptr;
-    notifier = new QSocketNotifier(g_signalPipe[0], QSocketNotifier::Read);
-    QObject::connect(notifier, &QSocketNotifier::activated, [] { closeMainWindowForSystem(); });
-
-    struct sigaction action {};
-    action.sa_handler = &onCloseSignal;
-    sigemptyset(&action.sa_mask);
-    action.sa_flags = SA_RESTART;
-    ::sigaction(SIGTERM, &action, nullptr);
-    ::sigaction(SIGHUP, &action, nullptr);
-}
 
 // Every reason alike: the user's close, the program's own and the system's.
 void frmMain::Form_QueryUnload(int& cancel, int unloadMode)
@@ -148,6 +102,8 @@ void frmMain::Form_Unload(int& cancel)
             if (FileExists(gDatabasePath))
                 SetJetSignature(gDatabasePath, SignatureAtRest);
         });
+        // A file at rest has no log for the run mark's record to judge.
+        ResumeNext([] { RemoveCatalogRunRecord(gDatabasePath); });
         ResumeNext([] { CreateRegKey(kRegistryKey); });
         ResumeNext([] { SetRegValue(kRegistryKey, QStringLiteral("AppPath"), AppPath()); });
         ResumeNext([] {

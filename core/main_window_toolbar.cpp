@@ -44,6 +44,35 @@ QString latin(const char* text)
     return QString::fromLatin1(text);
 }
 
+// The commands that open a modal window. Such a window would hold a running
+// download still until it closed, so these wait, disabled, while one runs.
+const char* const kModalCommands[] = {"addcd", "modifycd", "deletecd", "maintenance", "import", "export"};
+
+bool waitsForTheDownload(const QString& key)
+{
+    if (!gUpdateInProgress)
+        return false;
+    for (const char* k : kModalCommands)
+        if (key == QLatin1String(k))
+            return true;
+    return false;
+}
+
+// Disables the modal commands for the time of an update.
+class ModalCommandsWait {
+public:
+    explicit ModalCommandsWait(Toolbar& bar) : bar_(bar) { enable(false); }
+    ~ModalCommandsWait() { enable(true); }
+
+private:
+    void enable(bool on)
+    {
+        for (const char* k : kModalCommands)
+            ResumeNext([&] { bar_.Buttons()(latin(k)).SetEnabled(on); });
+    }
+    Toolbar& bar_;
+};
+
 } // namespace
 
 void frmMain::SetUpToolbar()
@@ -69,6 +98,8 @@ void frmMain::SetUpToolbar()
 void frmMain::Toolbar1_ButtonClick(Button& button)
 {
     const QString key = button.Key();
+    if (waitsForTheDownload(key))
+        return;
     if (key == QLatin1String("addcd")) {
         mnuNewCD_Click();
     } else if (key == QLatin1String("modifycd")) {
@@ -103,14 +134,22 @@ void frmMain::ShowSearchWindow()
 
 void frmMain::UpdateHandOff()
 {
-    if (gUpdateInProgress)
-        return;  // the download of the first click is still running
+    if (gUpdateInProgress) {
+        // The download of the first click is still running; its window comes to the front.
+        if (Exchange().showUpdate)
+            Exchange().showUpdate();
+        return;
+    }
     gUpdaterPath.clear();
+    gUpdaterManifest.clear();
+    gUpdaterSignature.clear();
+    gUpdaterVersion.clear();
     gUpdateInProgress = true;
     m_bCloseAfterUpdate = false;
     struct Done {
         ~Done() { gUpdateInProgress = false; }
     } done;
+    const ModalCommandsWait modalCommandsWait(Toolbar1);
 
     const auto& download = Exchange().downloadUpdate;
     const bool downloaded = download && download();
@@ -124,7 +163,8 @@ void frmMain::UpdateHandOff()
     if (!downloaded)
         return;
 
-    if (updater::StartVerifiedUpdater(gUpdaterPath, GetUpdateFolder())) {
+    if (updater::StartVerifiedUpdater(gUpdaterPath, GetUpdateFolder(), {gUpdaterManifest, gUpdaterSignature},
+                                      gUpdaterVersion)) {
         gUpdateInProgress = false;
         Forms::Unload(*this);
         return;
@@ -135,4 +175,9 @@ void frmMain::UpdateHandOff()
                + QStringLiteral("If the problem persists, download the update from ") + settings::MakerWebsite()
                + QStringLiteral(" manually."),
            vbExclamation, QStringLiteral("Auto-Update"));
+    if (m_bCloseAfterUpdate) {
+        gUpdateInProgress = false;
+        m_bCloseAfterUpdate = false;
+        Forms::Unload(*this);
+    }
 }

@@ -33,6 +33,9 @@ QString gItemCountText;
 bool gAbortStartup = false;
 bool gUpdateInProgress = false;
 QString gUpdaterPath;
+QByteArray gUpdaterManifest;
+QByteArray gUpdaterSignature;
+QString gUpdaterVersion;
 
 void ResetSharedState()
 {
@@ -60,4 +63,7 @@ void ResetSharedState()
     gAbortStartup = false;
     gUpdateInProgress = false;
     gUpdaterPath.clear();
+    gUpdaterManifest.clear();
+    gUpdaterSignature.clear();
+    gUpdaterVersion.clear();
 }

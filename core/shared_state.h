@@ -5,6 +5,7 @@
 
 #include "platform/dao/dao.h"
 
+#include <QByteArray>
 #include <QChar>
 #include <QString>
 
@@ -58,6 +59,9 @@ extern QString gItemCountText;    // "00000 item(s) found", template of the stat
 extern bool gAbortStartup;        // start-up did not complete
 extern bool gUpdateInProgress;    // the live update is running
 extern QString gUpdaterPath;      // full path of the downloaded updater
+extern QByteArray gUpdaterManifest;  // the updater's signed manifest, from the update INI
+extern QByteArray gUpdaterSignature; // its signature
+extern QString gUpdaterVersion;      // the version the update INI announced
 
 // Puts every shared variable back to its starting value (empty, False, 0),
 // releasing gTitles and closing gDatabase. For tests.

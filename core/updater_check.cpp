@@ -1,41 +1,19 @@
 #include "core/updater_check.h"
 
+#include "platform/sys/checked_file.h"
+#include "platform/sys/paths.h"
+#include "platform/sys/private_files.h"
 #include "platform/sys/settings.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
-#include <QProcess>
-#include <QtEndian>
-
-#include <openssl/evp.h>
-
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <stdlib.h>
-#include <unistd.h>
-
-#include <memory>
+#include <QList>
 
 namespace updater {
 namespace {
 
-const QByteArray kHead = QByteArrayLiteral("CVSIGN01");
-const QByteArray kEnd = QByteArrayLiteral("CVSIGEND");
-constexpr int kSignatureSize = 64;
-constexpr int kKeySize = 32;
-// head + name length + signature + block length + end marker
-constexpr int kFixedBlockSize = 8 + 2 + kSignatureSize + 4 + 8;
-
-QByteArray blockHead(const QByteArray& name)
-{
-    QByteArray head = kHead;
-    char len[2];
-    qToLittleEndian<quint16>(quint16(name.size()), len);
-    head.append(len, 2);
-    head.append(name);
-    return head;
-}
+const QByteArray kFirstLine = QByteArrayLiteral("corvale-updater-manifest 1");
+const QString kCopyFolderPrefix = QStringLiteral("corvale-update-");
 
 Launcher& launcher()
 {
@@ -43,120 +21,53 @@ Launcher& launcher()
     return current;
 }
 
-bool startDetached(const QString& program)
+bool startDirectly(const QString& program)
 {
-    return QProcess::startDetached(program, {}, QFileInfo(program).absolutePath());
+    return StartProgram(program, {}, QFileInfo(program).absolutePath());
 }
 
-bool verifySignature(const QByteArray& message, const QByteArray& signature, const QByteArray& key)
+// The value of a "key=value" line with that key; nullopt for any other line.
+std::optional<QByteArray> valueOf(const QByteArray& line, const char* key)
 {
-    std::unique_ptr<EVP_PKEY, decltype(&EVP_PKEY_free)> pkey(
-        EVP_PKEY_new_raw_public_key(EVP_PKEY_ED25519, nullptr,
-                                    reinterpret_cast<const unsigned char*>(key.constData()),
-                                    size_t(key.size())),
-        &EVP_PKEY_free);
-    if (!pkey)
-        return false;
-    std::unique_ptr<EVP_MD_CTX, decltype(&EVP_MD_CTX_free)> ctx(EVP_MD_CTX_new(), &EVP_MD_CTX_free);
-    if (!ctx || EVP_DigestVerifyInit(ctx.get(), nullptr, nullptr, nullptr, pkey.get()) != 1)
-        return false;
-    return EVP_DigestVerify(ctx.get(), reinterpret_cast<const unsigned char*>(signature.constData()),
-                            size_t(signature.size()),
-                            reinterpret_cast<const unsigned char*>(message.constData()),
-                            size_t(message.size())) == 1;
-}
-
-const QString kCopyFolderPrefix = QStringLiteral("corvale-update-");
-
-// A fresh folder only we may enter, and in it the program with owner-only rights.
-QString writePrivateCopy(const QString& fileName, const QByteArray& program)
-{
-    QByteArray folderTemplate = QFile::encodeName(QDir::tempPath() + QLatin1Char('/') + kCopyFolderPrefix
-                                                  + QStringLiteral("XXXXXX"));
-    if (!::mkdtemp(folderTemplate.data()))
-        return {};
-    const QString folder = QFile::decodeName(folderTemplate);
-    const QString target = folder + QLatin1Char('/') + fileName;
-    const int fd = ::open(QFile::encodeName(target).constData(),
-                          O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0700);
-    if (fd < 0)
-        return {};
-    qint64 written = 0;
-    while (written < program.size()) {
-        const ssize_t n = ::write(fd, program.constData() + written, size_t(program.size() - written));
-        if (n <= 0) {
-            ::close(fd);
-            ::unlink(QFile::encodeName(target).constData());
-            return {};
-        }
-        written += n;
-    }
-    if (::close(fd) != 0)
-        return {};
-    return target;
+    const QByteArray head = QByteArray(key) + '=';
+    if (!line.startsWith(head))
+        return std::nullopt;
+    return line.mid(head.size());
 }
 
 } // namespace
 
-std::optional<SignedUpdater> ParseSignedUpdater(const QByteArray& file)
+QByteArray ManifestText(const Manifest& m)
 {
-    if (file.size() < kFixedBlockSize || !file.endsWith(kEnd))
-        return std::nullopt;
-    const qint64 tail = file.size() - kEnd.size() - 4;
-    const quint32 blockLen = qFromLittleEndian<quint32>(file.constData() + tail);
-    if (blockLen < quint32(kFixedBlockSize) || blockLen > quint32(file.size()))
-        return std::nullopt;
-    const qint64 start = file.size() - qint64(blockLen);
-    if (file.mid(start, kHead.size()) != kHead)
-        return std::nullopt;
-    const quint16 nameLen = qFromLittleEndian<quint16>(file.constData() + start + kHead.size());
-    if (qint64(kFixedBlockSize) + nameLen != qint64(blockLen))
-        return std::nullopt;
-
-    SignedUpdater result;
-    result.payload = file.left(start);
-    const QByteArray name = file.mid(start + kHead.size() + 2, nameLen);
-    result.publisher = QString::fromUtf8(name);
-    result.signedPart = file.left(start + kHead.size() + 2 + nameLen);
-    result.signature = file.mid(result.signedPart.size(), kSignatureSize);
-    return result;
+    return kFirstLine + "\npublisher=" + m.publisher.toUtf8() + "\nname=" + m.name.toUtf8() + "\nversion="
+           + m.version.toUtf8() + "\nlength=" + QByteArray::number(m.length) + "\nsha256=" + m.sha256.toHex() + "\n";
 }
 
-QByteArray SigningMessage(const QByteArray& payload, const QString& publisher)
+std::optional<Manifest> ParseManifest(const QByteArray& text)
 {
-    return payload + blockHead(publisher.toUtf8());
-}
-
-QByteArray AssembleSignedUpdater(const QByteArray& payload, const QString& publisher,
-                                 const QByteArray& signature)
-{
-    const QByteArray name = publisher.toUtf8();
-    QByteArray file = SigningMessage(payload, publisher);
-    file.append(signature.left(kSignatureSize).leftJustified(kSignatureSize, '\0'));
-    char len[4];
-    qToLittleEndian<quint32>(quint32(kFixedBlockSize + name.size()), len);
-    file.append(len, 4);
-    file.append(kEnd);
-    return file;
-}
-
-bool VerifyUpdater(const QByteArray& file, const QString& expectedPublisher,
-                   const QString& publicKeyBase64, QByteArray* payload)
-{
-    if (expectedPublisher.isEmpty() || publicKeyBase64.trimmed().isEmpty())
-        return false;
-    const auto decoded = QByteArray::fromBase64Encoding(publicKeyBase64.trimmed().toLatin1(),
-                                                        QByteArray::AbortOnBase64DecodingErrors);
-    if (!decoded || decoded.decoded.size() != kKeySize)
-        return false;
-    const auto parsed = ParseSignedUpdater(file);
-    if (!parsed || parsed->publisher != expectedPublisher)
-        return false;
-    if (!verifySignature(parsed->signedPart, parsed->signature, decoded.decoded))
-        return false;
-    if (payload)
-        *payload = parsed->payload;
-    return true;
+    if (!text.endsWith('\n'))
+        return std::nullopt;
+    const QList<QByteArray> lines = text.left(text.size() - 1).split('\n');
+    if (lines.size() != 6 || lines[0] != kFirstLine)
+        return std::nullopt;
+    const auto publisher = valueOf(lines[1], "publisher");
+    const auto name = valueOf(lines[2], "name");
+    const auto version = valueOf(lines[3], "version");
+    const auto length = valueOf(lines[4], "length");
+    const auto digest = valueOf(lines[5], "sha256");
+    if (!publisher || !name || !version || !length || !digest)
+        return std::nullopt;
+    Manifest m;
+    m.publisher = QString::fromUtf8(*publisher);
+    m.name = QString::fromUtf8(*name);
+    m.version = QString::fromUtf8(*version);
+    bool ok = false;
+    m.length = length->toLongLong(&ok);
+    m.sha256 = QByteArray::fromHex(*digest);
+    // Only the one way of writing each value counts, so what was signed is what is read.
+    if (!ok || m.length < 0 || m.sha256.size() != 32 || ManifestText(m) != text)
+        return std::nullopt;
+    return m;
 }
 
 Launcher SetLauncher(Launcher replacement)
@@ -166,31 +77,29 @@ Launcher SetLauncher(Launcher replacement)
     return previous;
 }
 
-bool StartVerifiedUpdater(const QString& path, const QString& updateFolder)
+bool StartVerifiedUpdater(const QString& path, const QString& updateFolder, const SignedManifest& signedManifest,
+                          const QString& announcedVersion)
 {
-    if (path.isEmpty() || updateFolder.isEmpty())
+    if (path.isEmpty() || updateFolder.isEmpty() || announcedVersion.isEmpty())
         return false;
+    const QString publisher = settings::UpdaterPublisher();
+    const auto manifest = ParseManifest(signedManifest.text);
+    if (publisher.isEmpty() || !manifest || manifest->publisher != publisher || manifest->version != announcedVersion
+        || !VerifyEd25519(signedManifest.text, signedManifest.signature, settings::UpdaterPublicKey()))
+        return false;
+
     const QFileInfo info(path);
-    if (!info.exists() || info.isSymLink() || !info.isFile())
-        return false;
     const QString folder = QFileInfo(updateFolder).canonicalFilePath();
-    if (folder.isEmpty() || QFileInfo(info.absolutePath()).canonicalFilePath() != folder)
+    if (folder.isEmpty() || QFileInfo(info.absolutePath()).canonicalFilePath() != folder
+        || info.fileName() != manifest->name)
         return false;
-
-    QFile in(path);
-    if (!in.open(QIODevice::ReadOnly))
+    CheckedFile file;
+    if (!file.Open(path) || file.Size() != manifest->length || file.Sha256() != manifest->sha256)
         return false;
-    const QByteArray bytes = in.readAll();
-    in.close();
-
-    QByteArray program;
-    if (!VerifyUpdater(bytes, settings::UpdaterPublisher(), settings::UpdaterPublicKey(), &program))
-        return false;
-    const QString copy = writePrivateCopy(info.fileName(), program);
-    if (copy.isEmpty())
+    if (!file.MakeRunnable() || !file.IsAt(path))
         return false;
     const Launcher& start = launcher();
-    return start ? start(copy) : startDetached(copy);
+    return start ? start(path) : startDirectly(path);
 }
 
 void RemoveLeftoverCopies()
@@ -200,9 +109,7 @@ void RemoveLeftoverCopies()
                                              QDir::Dirs | QDir::NoSymLinks | QDir::Hidden | QDir::System);
     for (const QString& name : names) {
         const QString folder = temp.filePath(name);
-        struct stat st {};
-        if (::lstat(QFile::encodeName(folder).constData(), &st) != 0 || !S_ISDIR(st.st_mode)
-            || st.st_uid != ::geteuid())
+        if (!IsOwnFolder(folder))
             continue;
         // QDir::removeRecursively does not follow links inside the folder.
         QDir(folder).removeRecursively();

@@ -8,37 +8,41 @@
 
 // The authenticity check of a downloaded updater, and its start.
 //
-// An updater we publish carries a signature block at its end:
+// The update server's INI carries, beside the updater's address, a manifest
+// the maker signed with the updater key: the publisher, the updater's file
+// name, its version, its length and its SHA-256 digest. These lines, each
+// ended by LF, are the exact bytes signed:
 //
-//   payload | "CVSIGN01" | u16 LE name length | publisher name (UTF-8)
-//           | Ed25519 signature (64 bytes) | u32 LE block length | "CVSIGEND"
+//   corvale-updater-manifest 1
+//   publisher=<name>
+//   name=<file name>
+//   version=<major>.<minor>.<revision>
+//   length=<bytes, decimal>
+//   sha256=<64 lower-case hex digits>
 //
-// The signature covers everything before it: the payload, the block's head
-// and the publisher's name, so the name cannot be swapped. The block length
-// counts the whole block, from "CVSIGN01" to "CVSIGEND".
+// The signature is Ed25519 (64 bytes). An updater is started only when the
+// signature holds under the pinned key and every line matches the file and
+// the version the INI announced.
 namespace updater {
 
-struct SignedUpdater {
-    QByteArray payload;     // the program itself
+struct Manifest {
     QString publisher;
-    QByteArray signedPart;  // the bytes the signature covers
-    QByteArray signature;   // 64 bytes
+    QString name;
+    QString version;
+    qint64 length = 0;
+    QByteArray sha256;  // 32 bytes
 };
 
-// Splits a file into its parts; nullopt when it carries no well-formed block.
-std::optional<SignedUpdater> ParseSignedUpdater(const QByteArray& file);
+// The bytes a maker signs for a manifest (for the publishing side and tests).
+QByteArray ManifestText(const Manifest& manifest);
+// The manifest in those bytes; nullopt unless they are exactly such a text.
+std::optional<Manifest> ParseManifest(const QByteArray& text);
 
-// The bytes a publisher signs for a payload, and the file made from them and
-// the signature (for the publishing side and for tests).
-QByteArray SigningMessage(const QByteArray& payload, const QString& publisher);
-QByteArray AssembleSignedUpdater(const QByteArray& payload, const QString& publisher,
-                                 const QByteArray& signature);
-
-// Whether the file carries a valid signature of the expected publisher made
-// with the key pinned for it (the raw 32-byte Ed25519 public key in base64).
-// On success payload receives the signed program.
-bool VerifyUpdater(const QByteArray& file, const QString& expectedPublisher,
-                   const QString& publicKeyBase64, QByteArray* payload = nullptr);
+// A manifest as it came and its signature.
+struct SignedManifest {
+    QByteArray text;
+    QByteArray signature;
+};
 
 // Starts a program without a shell, not waiting for it; true when it started.
 using Launcher = std::function<bool(const QString& program)>;
@@ -46,14 +50,19 @@ using Launcher = std::function<bool(const QString& program)>;
 // the real launcher back. Returns the previous one.
 Launcher SetLauncher(Launcher launcher);
 
-// Reads the file once; when it is a regular file lying directly in
-// updateFolder and verifies with the publisher and key of the settings,
-// writes the checked program into a private folder of its own and starts that
-// copy. False when anything of it fails; nothing is started then.
-bool StartVerifiedUpdater(const QString& path, const QString& updateFolder);
+// Checks the file through the descriptor it reads it from, block by block: a
+// regular file of the user's own lying directly in updateFolder, whose
+// length and digest are the manifest's, whose name is the manifest's, with
+// the publisher of the settings, the version announcedVersion and a valid
+// signature under the key of the settings. Then lets the user run that same
+// file and starts it. False when anything of it fails; nothing is started
+// then.
+bool StartVerifiedUpdater(const QString& path, const QString& updateFolder, const SignedManifest& manifest,
+                          const QString& announcedVersion);
 
-// Removes the private copies earlier starts left in the temporary folder:
-// only folders of their name that are the user's own, never through a link.
+// Removes the private copies that earlier versions of the program left in
+// the temporary folder when they started an updater: only folders of their
+// name that are the user's own, never through a link.
 void RemoveLeftoverCopies();
 
 } // namespace updater

@@ -9,6 +9,8 @@
 
 #include <QString>
 
+struct DownloadCall;
+
 // The download window: fetches one file over HTTP into a local path while it
 // shows an animation, the file and host, the target, the bytes copied, the
 // rate, the time left and a percentage in its title bar. Cancel or Esc ends
@@ -48,9 +50,16 @@ public:
     static bool Update();
     // Cancels the running update: its download ends, and no further one starts.
     static void CancelUpdate();
+    // Brings the running update's download window to the front.
+    static void ShowUpdate();
 
     // Whether DownloadFile is running.
     bool Downloading() const { return m_bDownloading; }
+    // The most bytes the next DownloadFile call accepts; a longer file is
+    // refused with a message. Holds for that one call.
+    void LimitNextLength(qint64 bytes) { m_nextLengthLimit = bytes; }
+    // Whether the last DownloadFile call ended on a file of no bytes.
+    bool EmptyAnswer() const { return m_bEmptyAnswer; }
 
 protected:
     void Form_Load() override;
@@ -62,8 +71,23 @@ private:
     void CancelButton_Click();
     void LayOut();
 
+    // The phases of one DownloadFile call (download_request.cpp and
+    // download_transfer.cpp). What the request found out decides the next.
+    enum class Next { Transfer, AskAgain, EndCheck };
+    void ShowForDownload(DownloadCall& call);
+    Next Request(DownloadCall& call);
+    Next ActOnStatus(DownloadCall& call, const QString& header, qint64 announced);
+    Next CheckLengthAndSpace(DownloadCall& call, qint64 announced);
+    void Transfer(DownloadCall& call);
+    void ShowProgress(DownloadCall& call);
+    // True when the call is over (complete or given up); false: resume.
+    bool EndCheck(DownloadCall& call);
+    void FinishDownload(bool RememberFilename);
+
     bool m_bCancel = false;
     static inline bool s_updateCancelled = false;
     bool m_bDownloading = false;
+    bool m_bEmptyAnswer = false;
+    qint64 m_nextLengthLimit = -1;
     QString m_sUrl;
 };

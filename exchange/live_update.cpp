@@ -7,6 +7,7 @@
 #include "platform/runtime/dialogs.h"
 #include "platform/runtime/error.h"
 #include "platform/runtime/variant.h"
+#include "platform/inet/inet.h"
 #include "platform/sys/files.h"
 #include "platform/sys/ini.h"
 #include "platform/sys/paths.h"
@@ -25,10 +26,13 @@ namespace {
 
 const QString kTitle = QStringLiteral("Live-Update");
 const QString kDefaultUpdaterName = QStringLiteral("CorvaleUpdate.exe");
+const QString kIniName = QStringLiteral("CORVALE.INI");
+// The update INI holds a few lines; an answer beyond this is no such file.
+constexpr qint64 kIniLimit = 64 * 1024;
 
 // A version number of the INI: a whole number from 0 to 32767; a missing key
 // counts as 0, anything else as invalid.
-std::optional<int> iniNumber(const IniDocument& ini, const QString& section, const QString& key)
+std::optional<int> iniNumber(const IniContents& ini, const QString& section, const QString& key)
 {
     static const QRegularExpression digits(QStringLiteral("^[0-9]{1,5}$"));
     const QString text = ini.Value(section, key, QStringLiteral("0")).trimmed();
@@ -38,19 +42,6 @@ std::optional<int> iniNumber(const IniDocument& ini, const QString& section, con
     if (value > std::numeric_limits<int16_t>::max())
         return std::nullopt;
     return value;
-}
-
-// Whether the file holds a section of that name: an answer that is no INI at
-// all holds none of the update's sections.
-bool hasSection(const QString& file, const QString& section)
-{
-    const QString head = QLatin1Char('[') + section + QLatin1Char(']');
-    QStringList lines;
-    ResumeNext([&] { lines = ReadTextLines(file, true); });
-    for (const QString& line : lines)
-        if (line.trimmed().compare(head, Qt::CaseInsensitive) == 0)
-            return true;
-    return false;
 }
 
 // An earlier file of that name goes, whatever its attributes; a link goes
@@ -79,6 +70,7 @@ const bool registered = [] {
     Exchange().downloadUpdate = [] { return frmDownload::Update(); };
     Exchange().cancelUpdate = [] { frmDownload::CancelUpdate(); };
     Exchange().unloadDownload = [] { Forms::Unload<frmDownload>(); };
+    Exchange().showUpdate = [] { frmDownload::ShowUpdate(); };
     return true;
 }();
 
@@ -102,8 +94,9 @@ QString UpdaterFileName(const QString& sIniValue)
                                      name.lastIndexOf(QLatin1Char(':'))});
     if (last >= 0)
         name = name.mid(last + 1);
+    // The INI's own name would replace the INI while it is read.
     if (!allowed.match(name).hasMatch() || name == QLatin1String(".") || name == QLatin1String("..")
-        || name.startsWith(QLatin1Char('-')))
+        || name.startsWith(QLatin1Char('-')) || name.compare(kIniName, Qt::CaseInsensitive) == 0)
         return kDefaultUpdaterName;
     return name;
 }
@@ -129,11 +122,22 @@ bool frmDownload::Update()
 
     const QString iniUrl = UpdateIniUrl();
     if (schemeOf(iniUrl) != QLatin1String("https")) {
-        MsgBox(QStringLiteral("The update server's address, ") + settings::UpdateServer().trimmed()
+        MsgBox(QStringLiteral("The update server's address, ") + AddressWithoutPassword(settings::UpdateServer().trimmed())
                    + QStringLiteral(", is not secure.\r\nWhat it sends can be changed on its way; only the "
                                     "updater's signature protects the program."),
                vbExclamation, kTitle);
     }
+    // A login is never sent over plain http; the user hears of it once.
+    bool loginTold = false;
+    const auto tellOfDroppedLogin = [&loginTold](const QString& url) {
+        if (loginTold || !LoginIsDropped(url))
+            return;
+        loginTold = true;
+        MsgBox(QStringLiteral("The login in the address ") + AddressWithoutPassword(url)
+                   + QStringLiteral(" is not sent, since the connection is not secure."),
+               vbExclamation, kTitle);
+    };
+    tellOfDroppedLogin(iniUrl);
     const QString folder = GetUpdateFolder();
     if (folder.isEmpty()) {
         MsgBox(QStringLiteral("The update folder ") + settings::UpdateFolder()
@@ -141,7 +145,7 @@ bool frmDownload::Update()
                vbCritical, kTitle);
         return false;
     }
-    const QString iniFile = folder + QStringLiteral("/CORVALE.INI");
+    const QString iniFile = folder + QLatin1Char('/') + kIniName;
     {
         frmDownload& f = Forms::Get<frmDownload>();
         f.sLocalFile = iniFile;
@@ -149,21 +153,21 @@ bool frmDownload::Update()
     }
     removeEarlier(iniFile);
     // The window unloads itself at the end of this download.
+    Forms::Get<frmDownload>().LimitNextLength(kIniLimit);
     if (!Forms::Get<frmDownload>().DownloadFile(iniUrl, iniFile, QString(), QString(), false) || s_updateCancelled)
         return false;
 
+    const IniContents ini = IniContents::Read(iniFile);
     const QString release = QStringLiteral("LastRelease");
     const QString section = QStringLiteral("Major") + QString::number(major);
-    const IniDocument ini = IniDocument::Read(iniFile);
     const std::optional<int> latestMajor = iniNumber(ini, release, QStringLiteral("LatestMajor"));
     const std::optional<int> newMinor = iniNumber(ini, section, QStringLiteral("minor"));
     const std::optional<int> newRevision = iniNumber(ini, section, QStringLiteral("revision"));
-    const QString updaterName = UpdaterFileName(
-        ini.Value(section, QStringLiteral("filename"), kDefaultUpdaterName));
+    const QString updaterName = UpdaterFileName(ini.Value(section, QStringLiteral("filename"), kDefaultUpdaterName));
     const QString updaterFile = folder + QStringLiteral("/") + updaterName;
     gUpdaterPath = updaterFile;
     removeEarlier(updaterFile);
-    if (!latestMajor || !newMinor || !newRevision || (!hasSection(iniFile, release) && !hasSection(iniFile, section))) {
+    if (!latestMajor || !newMinor || !newRevision || (!ini.HasSection(release) && !ini.HasSection(section))) {
         MsgBox(QStringLiteral("The update information from the server is invalid. Nothing to update."),
                vbExclamation, kTitle);
         return false;
@@ -172,7 +176,11 @@ bool frmDownload::Update()
     const QString newVersion = QStringLiteral("%1.%2.%3").arg(major).arg(*newMinor).arg(*newRevision);
     const QString currentVersion = QStringLiteral("%1.%2.%3").arg(major).arg(minor).arg(revision);
     const QString updaterUrl = ini.Value(section, QStringLiteral("URL"),
-                                             QStringLiteral("No file found!!! Server maybe down or moved!!!."));
+                                         QStringLiteral("No file found!!! Server maybe down or moved!!!."));
+    // What the maker signed of the updater; the hand-off checks the file against it.
+    gUpdaterVersion = newVersion;
+    gUpdaterManifest = QByteArray::fromBase64(ini.Value(section, QStringLiteral("manifest")).trimmed().toLatin1());
+    gUpdaterSignature = QByteArray::fromBase64(ini.Value(section, QStringLiteral("signature")).trimmed().toLatin1());
 
     bool result = false;
     const bool newer = minor < *newMinor || (minor == *newMinor && revision < *newRevision);
@@ -186,6 +194,7 @@ bool frmDownload::Update()
         if (s_updateCancelled)
             return false;
         if (answer == vbYes) {
+            tellOfDroppedLogin(updaterUrl);
             removeEarlier(updaterFile);
             frmDownload& f = Forms::Get<frmDownload>();
             f.sLocalFile = updaterFile;
@@ -193,6 +202,9 @@ bool frmDownload::Update()
             result = f.DownloadFile(updaterUrl, updaterFile, QString(), QString(), true);
             if (s_updateCancelled)
                 return false;
+            if (f.EmptyAnswer())
+                MsgBox(QStringLiteral("The server sent an empty file for the update, so nothing was started."),
+                       vbExclamation, kTitle);
         } else {
             MsgBox(QStringLiteral("User doesn't want to update Corvale."), vbOKOnly, kTitle);
         }

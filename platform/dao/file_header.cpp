@@ -117,6 +117,17 @@ HeaderState CheckHeader(const QByteArray& page, const QString& password)
     return HeaderState::Valid;
 }
 
+bool IsCatalogStart(const QByteArray& start)
+{
+    static const QByteArray database("SQLite format 3", 16);
+    if (start.size() < HeaderSize + database.size() || start.mid(HeaderSize, database.size()) != database)
+        return false;
+    QByteArray page = start.left(HeaderSize);
+    if (page.mid(SignatureOffset, SignatureLength) == QByteArray(SignatureAtRest))
+        page.replace(SignatureOffset, SignatureLength, SignatureInUse);
+    return CheckHeader(page, QString()) != HeaderState::NotThisFormat;
+}
+
 QString PasswordOf(const QString& connectText)
 {
     const QStringList parts = connectText.split(QLatin1Char(';'));

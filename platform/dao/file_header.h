@@ -29,6 +29,11 @@ enum class HeaderState { Valid, NotThisFormat, WrongPassword };
 // password accepts any.
 HeaderState CheckHeader(const QByteArray& page, const QString& password);
 
+// Whether a file's start (its first HeaderSize + 16 bytes) is a catalogue's,
+// in use or at rest, whatever its password: a whole header page of this
+// format followed by the database's own header.
+bool IsCatalogStart(const QByteArray& start);
+
 // The password part of a connect or locale text (";pwd=secret;..."), "" when none.
 QString PasswordOf(const QString& connectText);
 

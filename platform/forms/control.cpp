@@ -8,6 +8,7 @@
 
 #include "platform/forms/form.h"
 #include "platform/forms/form_access.h"
+#include "platform/runtime/application.h"
 #include "platform/runtime/error.h"
 #include "platform/win/sys_colors.h"
 
@@ -209,7 +210,7 @@ void Control::raiseEvent(const std::function<void()>& handler)
         return;
     FormAccess::Busy busy(Parent());
     const auto copy = handler;  // the handler may replace itself
-    copy();
+    RunEventHandler(copy);
 }
 
 void Control::addInputPart(QWidget* part)

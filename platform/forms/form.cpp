@@ -291,6 +291,12 @@ void Form::Show(int modal, Form* owner)
     }
     FormAccess::Busy busy(*this);
     if (modal != vbModal) {
+        // An owned window stays in front of its owner.
+        if (owner && owner->widget() && owner != this) {
+            window_->winId();
+            owner->widget()->winId();
+            window_->windowHandle()->setTransientParent(owner->widget()->windowHandle());
+        }
         window_->show();
         raiseWindow(window_.get());
         if (!window_->testAttribute(Qt::WA_ShowWithoutActivating))
@@ -308,18 +314,25 @@ void Form::Show(int modal, Form* owner)
         window_->windowHandle()->setTransientParent(owner->widget()->windowHandle());
     }
     QEventLoop loop;
+    // Undone on every way out, an error raised from inside the loop too.
+    struct Modal {
+        Form& form;
+        ~Modal()
+        {
+            form.modalLoop_ = nullptr;
+            if (form.window_) {
+                form.window_->setWindowModality(Qt::NonModal);
+                if (form.window_->windowHandle())
+                    form.window_->windowHandle()->setTransientParent(nullptr);
+            }
+        }
+    } restore{*this};
     modalLoop_ = &loop;
     window_->show();
     raiseWindow(window_.get());
     window_->activateWindow();
     if (window_->isVisible() && loaded_)
         loop.exec();
-    modalLoop_ = nullptr;
-    if (window_) {
-        window_->setWindowModality(Qt::NonModal);
-        if (window_->windowHandle())
-            window_->windowHandle()->setTransientParent(nullptr);
-    }
 }
 
 void Form::Hide()

@@ -4,6 +4,7 @@
 
 #include "platform/forms/container.h"
 #include "platform/forms/form_access.h"
+#include "platform/runtime/application.h"
 
 Timer::Timer(Container& container, const QString& name, int index)
     : container_(container), timer_(std::make_unique<QTimer>()), name_(name), index_(index)
@@ -15,7 +16,7 @@ Timer::Timer(Container& container, const QString& name, int index)
             return;
         FormAccess::Busy busy(container_.parentForm());
         const auto tick = Tick;
-        tick();
+        RunEventHandler(tick);
     });
 }
 

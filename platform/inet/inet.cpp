@@ -2,6 +2,7 @@
 
 #include "platform/runtime/error.h"
 
+#include <QElapsedTimer>
 #include <QUrl>
 
 #include <algorithm>
@@ -14,6 +15,11 @@ namespace {
 
 // Above this many unread bytes the transfer pauses until the reader catches up.
 constexpr qsizetype kBufferLimit = 256 * 1024;
+// A response head is a few hundred bytes; one beyond these is no answer to use.
+constexpr qsizetype kHeadLimit = 64 * 1024;
+constexpr int kHeadLineLimit = 200;
+// How long more body is waited for once the announced length is in.
+constexpr qint64 kAfterBodyMs = 2000;
 
 void initCurlOnce()
 {
@@ -52,6 +58,10 @@ struct Inet::Transfer {
     QByteArray password;
     QByteArray headerText;   // the current response's head
     bool headersDone = false;
+    int headLines = 0;
+    bool headTooLarge = false;
+    bool overran = false;    // more body came than the head announced
+    QElapsedTimer complete;  // since the announced length is in
     bool finished = false;
     bool paused = false;
     CURLcode result = CURLE_OK;
@@ -92,8 +102,14 @@ struct Inet::Transfer {
             // A new response (after an interim one such as 100 Continue).
             t->headerText.clear();
             t->headersDone = false;
+            t->headLines = 0;
         }
         t->headerText += line;
+        if (t->headerText.size() > kHeadLimit || ++t->headLines > kHeadLineLimit) {
+            t->headTooLarge = true;
+            t->headerText.clear();
+            return 0;  // ends the transfer
+        }
         if (line == "\r\n") {
             long code = 0;
             curl_easy_getinfo(t->easy, CURLINFO_RESPONSE_CODE, &code);
@@ -122,10 +138,17 @@ struct Inet::Transfer {
             t->bodyStart = 0;
         }
         qint64 take = qint64(size * count);
-        if (t->announced >= 0)
-            take = std::min(take, std::max<qint64>(0, t->announced - t->received));
+        // More than announced means the answer is not the one its head
+        // describes: what fits is handed on, then the transfer ends.
+        const bool over = t->announced >= 0 && take > t->announced - t->received;
+        if (over)
+            take = std::max<qint64>(0, t->announced - t->received);
         t->body.append(data, qsizetype(take));
         t->received += take;
+        if (over) {
+            t->overran = true;
+            return 0;
+        }
         return size * count;
     }
 };
@@ -156,10 +179,25 @@ void Inet::Execute(const QString& url, const QString& operation, const QByteArra
         Raise(rterr::OutOfMemory, QStringLiteral("Inet"));
 
     CURL* e = t->easy;
-    const QByteArray address = url_.toUtf8();
+    // The address's own login goes only over https, like the one set apart.
+    QUrl target(url_);
+    const bool secure = target.scheme().compare(QLatin1String("https"), Qt::CaseInsensitive) == 0;
+    QString userName = userName_;
+    QString password = password_;
+    QByteArray address = url_.toUtf8();
+    if (!target.userInfo().isEmpty()) {
+        if (userName.isEmpty()) {
+            userName = target.userName();
+            password = target.password();
+        }
+        target.setUserInfo(QString());
+        address = target.toString(QUrl::FullyEncoded).toUtf8();
+    }
     curl_easy_setopt(e, CURLOPT_URL, address.constData());
+    // Whatever a server sends is read to its end, so that more than it
+    // announced is seen; asking it to close keeps that end near.
+    curl_easy_setopt(e, CURLOPT_IGNORE_CONTENT_LENGTH, 1L);
     // An https request stays https; the address decides, never the answer.
-    const bool secure = QUrl(url_).scheme().compare(QLatin1String("https"), Qt::CaseInsensitive) == 0;
     curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, secure ? "https" : "http,https");
     curl_easy_setopt(e, CURLOPT_SSL_VERIFYPEER, 1L);
     curl_easy_setopt(e, CURLOPT_SSL_VERIFYHOST, 2L);
@@ -177,13 +215,15 @@ void Inet::Execute(const QString& url, const QString& operation, const QByteArra
     curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, &Transfer::onBody);
     curl_easy_setopt(e, CURLOPT_WRITEDATA, t.get());
     // A login travels only over https: over plain http anyone on the way could read it.
-    if (!userName_.isEmpty() && QUrl(url).scheme().compare(QLatin1String("https"), Qt::CaseInsensitive) == 0) {
-        t->userName = userName_.toUtf8();
-        t->password = password_.toUtf8();
+    if (!userName.isEmpty() && secure) {
+        t->userName = userName.toUtf8();
+        t->password = password.toUtf8();
+        password.fill(QChar(0));
         curl_easy_setopt(e, CURLOPT_HTTPAUTH, long(CURLAUTH_BASIC));
         curl_easy_setopt(e, CURLOPT_USERNAME, t->userName.constData());
         curl_easy_setopt(e, CURLOPT_PASSWORD, t->password.constData());
     }
+    t->headers = curl_slist_append(t->headers, "Connection: close");
     for (const QString& line : requestHeaders.split(QStringLiteral("\r\n"), Qt::SkipEmptyParts)) {
         const QString trimmed = line.trimmed();
         if (!trimmed.isEmpty())
@@ -214,6 +254,27 @@ void Inet::pump(int waitMs)
             t->result = msg->data.result;
         }
     }
+    // A server that keeps the connection open after the whole body is given
+    // a moment for anything more; then the body has ended.
+    if (!t->finished && t->headersDone && t->announced >= 0 && t->received == t->announced) {
+        if (!t->complete.isValid())
+            t->complete.start();
+        else if (t->complete.hasExpired(kAfterBodyMs))
+            t->finished = true;
+    }
+    // The body is read to the connection's end, so an answer shorter than
+    // its head announced is a broken connection; once all of it is in, how
+    // the connection ends (a TLS close left out, a server that keeps it
+    // open) no longer matters.
+    if (t->finished && t->headersDone && t->announced >= 0 && !t->overran) {
+        if (t->received < t->announced && t->result == CURLE_OK)
+            t->result = CURLE_PARTIAL_FILE;
+        else if (t->received == t->announced)
+            t->result = CURLE_OK;
+    }
+    // The transfer layer refuses a head line beyond its own limit this way.
+    if (t->finished && t->result == CURLE_OUT_OF_MEMORY && !t->headersDone)
+        t->headTooLarge = true;
     if (t->finished && t->result != CURLE_OK) {
         responseCode_ = int(t->result);
         responseInfo_ = QString::fromUtf8(curl_easy_strerror(t->result));
@@ -265,6 +326,36 @@ bool Inet::WaitForData(int waitMs)
 bool Inet::CertificateRefused() const
 {
     return responseCode_ == int(CURLE_PEER_FAILED_VERIFICATION);
+}
+
+bool Inet::TimedOut() const
+{
+    return responseCode_ == int(CURLE_OPERATION_TIMEDOUT);
+}
+
+bool Inet::HeadTooLarge() const
+{
+    return transfer_ && transfer_->headTooLarge;
+}
+
+bool Inet::Overran() const
+{
+    return transfer_ && transfer_->overran;
+}
+
+QString AddressWithoutPassword(const QString& url)
+{
+    QUrl u(url);
+    if (u.password().isEmpty())
+        return url;
+    u.setPassword(QString());
+    return u.toString();
+}
+
+bool LoginIsDropped(const QString& url)
+{
+    const QUrl u(url);
+    return !u.userInfo().isEmpty() && u.scheme().compare(QLatin1String("https"), Qt::CaseInsensitive) != 0;
 }
 
 QByteArray Inet::GetChunk(int size)

@@ -30,8 +30,9 @@ public:
     QString URL() const { return url_; }
     void SetURL(const QString& url) { url_ = url; }
     // Basic authentication when the user name is not empty and the address is
-    // https (never over plain http). The password is handed to the transfer
-    // only, never shown or written anywhere.
+    // https (never over plain http). A login written in the address itself is
+    // used the same way and never sent over http. The password is handed to
+    // the transfer only, never shown or written anywhere.
     QString UserName() const { return userName_; }
     void SetUserName(const QString& name) { userName_ = name; }
     QString Password() const { return password_; }
@@ -83,6 +84,12 @@ public:
     QString ResponseInfo() const { return responseInfo_; }
     // Whether the request failed because the server's certificate was refused.
     bool CertificateRefused() const;
+    // Whether the server stayed silent for RequestTimeout() seconds.
+    bool TimedOut() const;
+    // Whether the response head was too large to be an answer.
+    bool HeadTooLarge() const;
+    // Whether more body came than the head announced.
+    bool Overran() const;
 
 private:
     struct Transfer;
@@ -96,3 +103,8 @@ private:
     QString responseInfo_;
     std::unique_ptr<Transfer> transfer_;
 };
+
+// The address as it may be shown: without its password.
+QString AddressWithoutPassword(const QString& url);
+// Whether the address carries a login that Inet will not send (it is not https).
+bool LoginIsDropped(const QString& url);

@@ -93,6 +93,7 @@ public:
             if (specs[i].result == cancelResult)
                 mb.setEscapeButton(pushButtons[i]);
         keepTitleWhole(mb, box.title);
+        const OpenBox open(open_, &mb);
         mb.exec();
         for (int i = 0; i < specs.size(); ++i)
             if (mb.clickedButton() == pushButtons[i])
@@ -108,10 +109,27 @@ public:
         dlg.setTextValue(box.defaultText);
         dlg.setOkButtonText(QStringLiteral("OK"));
         dlg.setCancelButtonText(QStringLiteral("Cancel"));
+        const OpenBox open(open_, &dlg);
         if (dlg.exec() != QDialog::Accepted)
             return std::nullopt;
         return dlg.textValue();
     }
+
+    void closeOpenBoxes() override
+    {
+        const QList<QDialog*> open = open_;
+        for (QDialog* d : open)
+            d->reject();
+    }
+
+private:
+    struct OpenBox {
+        QList<QDialog*>& list;
+        QDialog* box;
+        OpenBox(QList<QDialog*>& l, QDialog* d) : list(l), box(d) { list.append(d); }
+        ~OpenBox() { list.removeOne(box); }
+    };
+    QList<QDialog*> open_;
 };
 
 DialogFailureReporter& failureReporter();
@@ -155,6 +173,12 @@ DialogHandler& handler()
 {
     DialogHandler* h = currentHandler();
     return h ? *h : qtDialogs();
+}
+
+bool& closingAnswers()
+{
+    static bool on = false;
+    return on;
 }
 
 QString describe(const DialogRecord& box)
@@ -212,7 +236,11 @@ int MsgBox(const QString& prompt, int buttons, const QString& title)
     box.buttons = buttons;
     box.buttonSet = MsgBoxButtonSet(buttons);
     box.icon = MsgBoxIcon(buttons);
-    return handler().msgBox(box);
+    if (closingAnswers())
+        return MsgBoxCancelResult(buttons);
+    const int answer = handler().msgBox(box);
+    // A close that came while the box was open overrides the answer.
+    return closingAnswers() ? MsgBoxCancelResult(buttons) : answer;
 }
 
 QString InputBox(const QString& prompt, const QString& title, const QString& defaultText)
@@ -222,8 +250,22 @@ QString InputBox(const QString& prompt, const QString& title, const QString& def
     box.prompt = prompt;
     box.title = title.isEmpty() ? AppTitle() : title;
     box.defaultText = defaultText;
+    if (closingAnswers())
+        return QString();
     const std::optional<QString> answer = handler().inputBox(box);
-    return answer ? *answer : QString();
+    return answer && !closingAnswers() ? *answer : QString();
+}
+
+void SetClosingAnswers(bool on)
+{
+    closingAnswers() = on;
+    if (on)
+        handler().closeOpenBoxes();
+}
+
+bool ClosingAnswers()
+{
+    return closingAnswers();
 }
 
 DialogHandler* SetDialogHandler(DialogHandler* h)

@@ -68,10 +68,19 @@ public:
     virtual int msgBox(const DialogRecord& box) = 0;
     // std::nullopt is Cancel.
     virtual std::optional<QString> inputBox(const DialogRecord& box) = 0;
+    // Closes the boxes this handler has open now, without an answer.
+    virtual void closeOpenBoxes() {}
 };
 
 // Installs a handler (nullptr restores the real dialogs); returns the one it replaces.
 DialogHandler* SetDialogHandler(DialogHandler* handler);
+
+// While the program is being closed by the system, every box open then or
+// opened later is answered at once with MsgBoxCancelResult (an input box
+// with Cancel), the answer that starts nothing. Switching it on closes the
+// open boxes; switching it off lets boxes ask again.
+void SetClosingAnswers(bool on);
+bool ClosingAnswers();
 
 // A handler that shows nothing: every box is reported through the failure
 // reporter and gets the cancel-like answer. Test programs install it so that

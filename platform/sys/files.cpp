@@ -2,6 +2,8 @@
 
 #include "platform/runtime/codepage.h"
 #include "platform/runtime/error.h"
+#include "platform/runtime/threads.h"
+#include "platform/sys/replacing_file.h"
 #include "platform/sys/settings.h"
 
 #include <QFile>
@@ -213,9 +215,10 @@ void FileCopy(const QString& source, const QString& target)
     Fd in(::open(native(source).constData(), O_RDONLY | O_CLOEXEC));
     if (in.get() < 0)
         raiseFromErrno(errno, rterr::PathFileAccessError);
-    Fd out(::open(native(target).constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666));
-    if (out.get() < 0)
-        raiseFromErrno(errno, rterr::PermissionDenied);
+    // Written whole beside the target before it takes the target's place:
+    // a copy cut short leaves the old target or none, never a part.
+    ReplacingFile out;
+    out.Open(target);
     char buf[65536];
     for (;;) {
         const ssize_t n = ::read(in.get(), buf, sizeof buf);
@@ -226,12 +229,24 @@ void FileCopy(const QString& source, const QString& target)
         }
         if (n == 0)
             break;
-        writeAll(out.get(), buf, n, -1);
+        out.Write(buf, n);
     }
-    if (out.close() != 0)
-        raiseFromErrno(errno, rterr::PathFileAccessError);
+    out.Commit();
     // The copy carries the source's attributes and is marked for backup.
     SetAttr(target, (sourceAttr & kKeptBits) | vbArchive);
+}
+
+void ReplaceFile(const QString& replacement, const QString& target)
+{
+    struct stat st;
+    if (!statPath(replacement, st))
+        Raise(rterr::FileNotFound);
+    const int old = ::open(native(target).constData(), O_RDONLY | O_CLOEXEC);
+    const int renamed = ::rename(native(replacement).constData(), native(target).constData());
+    if (old >= 0)
+        RunAside([old] { ::close(old); });
+    if (renamed != 0)
+        Raise(rterr::PathFileAccessError);
 }
 
 void Kill(const QString& path)

@@ -44,6 +44,11 @@ void Kill(const QString& path);
 // Renames a file or folder: 53 when the old name is missing, 58 when the new
 // one exists, 75 when the system refuses.
 void Name(const QString& oldPath, const QString& newPath);
+// Puts a file in the place of another in one step (the old one is gone, never
+// missing): 53 when the replacement is missing, 75 when the system refuses.
+// Giving the old file's blocks back takes longer than the rename and nothing
+// waits for it: that happens aside.
+void ReplaceFile(const QString& replacement, const QString& target);
 // A file's length in bytes; 53 when missing.
 qint64 FileLen(const QString& path);
 

@@ -31,6 +31,9 @@ public:
     // as "?".
     bool SetValue(const QString& section, const QString& key, const QString& value);
 
+    // Whether the text has a section of that name.
+    bool HasSection(const QString& section) const { return find(section) >= 0; }
+
     // The whole text.
     QByteArray Bytes() const;
 
@@ -67,3 +70,6 @@ QString ReadIniString(const QString& file, const QString& section, const QString
 // Writes one value into the file, as IniDocument::SetValue and
 // ReplaceIniFile. Failures are not reported.
 void WriteIniString(const QString& file, const QString& section, const QString& key, const QString& value);
+
+// An INI file read once, for many values: each as ReadIniString gives it.
+using IniContents = IniDocument;

@@ -70,7 +70,13 @@ QString GetWindowsTempDir()
 QString GetUpdateFolder()
 {
     const QString dir = withoutTrailingSeparator(QDir::cleanPath(settings::UpdateFolder()));
-    if (!IsAbsolutePath(dir) || !MakePrivateFolder(dir))
+    if (!IsAbsolutePath(dir))
+        return QString();
+    // Below the user's cache folder, every folder on the way must be safe too:
+    // whoever may change one of them may swap the update folder.
+    const QString cache = settings::CacheFolder();
+    const bool below = dir.startsWith(cache + kPathSeparator);
+    if (below ? !MakePrivateFolderBelow(cache, dir) : !MakePrivateFolder(dir))
         return QString();
     return dir;
 }
@@ -114,6 +120,12 @@ Variant ShellOpenFile(const QString& path)
                QStringLiteral("Error starting file"));
         return Variant();
     }
+}
+
+bool StartProgram(const QString& program, const QStringList& arguments, const QString& workingFolder)
+{
+    const ProgramLauncher& start = launcher() ? launcher() : ProgramLauncher(startDetached);
+    return start(program, arguments, workingFolder);
 }
 
 ProgramLauncher SetProgramLauncher(ProgramLauncher l)

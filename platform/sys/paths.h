@@ -52,3 +52,6 @@ using ProgramLauncher = std::function<bool(const QString& program, const QString
                                            const QString& workingFolder)>;
 // Installs a launcher (an empty one restores the real one); returns the previous.
 ProgramLauncher SetProgramLauncher(ProgramLauncher launcher);
+// Starts a program directly (no shell), not waiting for it, through the
+// installed launcher; true when it started.
+bool StartProgram(const QString& program, const QStringList& arguments, const QString& workingFolder);

@@ -46,6 +46,36 @@ bool MakePrivateFolder(const QString& path)
     return true;
 }
 
+bool MakePrivateFolderBelow(const QString& base, const QString& path)
+{
+    const QString root = QDir::cleanPath(base);
+    const QString target = QDir::cleanPath(path);
+    if (root.isEmpty() || !target.startsWith(root + QLatin1Char('/')))
+        return false;
+    const QStringList steps = target.mid(root.size() + 1).split(QLatin1Char('/'), Qt::SkipEmptyParts);
+    // The base, then each folder below it down to the target's parent.
+    QString folder = root;
+    for (qsizetype i = -1; i + 1 < steps.size(); ++i) {
+        if (i >= 0)
+            folder += QLatin1Char('/') + steps[i];
+        const QByteArray native = QFile::encodeName(folder);
+        if (::mkdir(native.constData(), 0700) != 0 && errno != EEXIST)
+            return false;
+        struct stat st;
+        if (::lstat(native.constData(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::geteuid())
+            return false;
+        if ((st.st_mode & 022) != 0 && ::chmod(native.constData(), st.st_mode & 07755) != 0)
+            return false;
+    }
+    return MakePrivateFolder(target);
+}
+
+bool IsOwnFolder(const QString& path)
+{
+    struct stat st;
+    return ::lstat(QFile::encodeName(path).constData(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == ::geteuid();
+}
+
 PrivateFile::~PrivateFile()
 {
     if (fd_ >= 0)

@@ -10,6 +10,13 @@
 // no link, owned by the user; its mode becomes 0700. False when it is not
 // such a folder and cannot be made one.
 bool MakePrivateFolder(const QString& path);
+// MakePrivateFolder for a folder below base, after each folder from base
+// down to it has been checked the same way: a real folder (made when
+// missing), no link, the user's own; one that others may write to loses
+// that right. False when one of them is not such a folder.
+bool MakePrivateFolderBelow(const QString& base, const QString& path);
+// Whether the path names a real folder (not a link) of the user's own.
+bool IsOwnFolder(const QString& path);
 
 // One file written through one descriptor from its creation to its close.
 class PrivateFile {

@@ -106,6 +106,7 @@ QString UpdaterPublisher() { return Value(QStringLiteral("UpdaterPublisher")); }
 QString UpdaterPublicKey() { return Value(QStringLiteral("UpdaterPublicKey")); }
 QString WindowsDir() { return Value(QStringLiteral("WindowsDir")); }
 QString UpdateFolder() { return Value(QStringLiteral("UpdateFolder")); }
+QString CacheFolder() { return xdgFolder("XDG_CACHE_HOME", ".cache"); }
 QString RegistryStore() { return Value(QStringLiteral("RegistryStore")); }
 QString CodePage() { return Value(QStringLiteral("CodePage")); }
 

@@ -29,6 +29,8 @@ QString UpdateServer();
 // Where the live update keeps its files; default
 // $XDG_CACHE_HOME/corvale/update (~/.cache/corvale/update).
 QString UpdateFolder();
+// The user's cache folder ($XDG_CACHE_HOME, ~/.cache when unset).
+QString CacheFolder();
 QString MakerWebsite();
 QString MakerEmail();
 QString UpdaterPublisher();

@@ -117,11 +117,7 @@ TEST_F(CatalogRecovery, TheCataloguesOwnLogIsApplied)
     // The files as a crash would leave them, taken while the program runs.
     for (const QString& f : files)
         ASSERT_TRUE(QFile::copy(app.file(f), app.file(QStringLiteral("crashed-") + f))) << f.toStdString();
-    gAbortStartup = true;
-    Forms::Get<frmMain>().SetMousePointer(vbArrow);
-    Forms::Unload<frmMain>();
-    for (Form* f : Forms::Loaded())
-        Forms::Unload(*f);
+    harness::CloseWindows();
     for (const QString& f : files) {
         QFile::remove(app.file(f));
         QFile::rename(app.file(QStringLiteral("crashed-") + f), app.file(f));
@@ -218,6 +214,42 @@ TEST_F(CatalogRecovery, ADamagedCatalogueIsNamedAndLeftUntouched)
     }
 }
 
+// A file that is not a whole catalogue is refused as it stands: start-up
+// writes neither a signature nor a run mark into it, nor anything beside it.
+TEST_F(CatalogRecovery, ARefusedFileStaysByteForByte)
+{
+    const QByteArray whole = fixture::FileBytes(catalogPath());
+    QByteArray atRest = whole;
+    atRest.replace(4, 15, QByteArray("Standard Jet DF"));
+    const struct {
+        const char* what;
+        QByteArray bytes;
+    } cases[] = {
+        {"cut to 100 bytes", whole.left(100)},
+        {"at rest, cut to 100 bytes", atRest.left(100)},
+        {"the header page alone", atRest.left(4096)},
+        {"the header page and a part of the next", atRest.left(4096 + 10)},
+        {"a header page of another kind", QByteArray(4, '\0') + QByteArray("Standard Jet DF") + QByteArray(8192, 'x')},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ResetSharedState();
+        QFile::remove(catalogPath());
+        QFile::remove(catalogPath() + QStringLiteral("-run"));
+        WriteBytes(catalogPath(), 0, c.bytes);
+        DialogScript script;
+        script.answer(vbOK).answer(vbOK);
+
+        Forms::Get<frmMain>();
+
+        EXPECT_TRUE(gAbortStartup);
+        EXPECT_EQ(script.count(), 2);
+        EXPECT_EQ(fixture::FileBytes(catalogPath()), c.bytes);
+        EXPECT_FALSE(QFileInfo::exists(catalogPath() + QStringLiteral("-run")));
+        EXPECT_FALSE(QFileInfo::exists(catalogPath() + QStringLiteral("-journal")));
+    }
+}
+
 // A label widening that an older program or a power cut left half done is
 // finished at the next start, every label kept.
 TEST_F(CatalogRecovery, AHalfDoneLabelWideningIsFinished)
@@ -272,11 +304,7 @@ TEST_F(CatalogRecovery, AHalfDoneLabelWideningIsFinished)
         EXPECT_FALSE(temp);
         rs->Close();
         gTitles.reset();
-        Forms::Get<frmMain>().SetMousePointer(vbArrow);
-        gAbortStartup = true;
-        Forms::Unload<frmMain>();
-        for (Form* f : Forms::Loaded())
-            Forms::Unload(*f);
+        harness::CloseWindows();
     }
 }
 

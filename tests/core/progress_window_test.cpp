@@ -7,6 +7,7 @@
 #include "platform/win/window_api.h"
 
 #include "support/catalog_fixture.h"
+#include "support/program_harness.h"
 #include "support/temp_folder.h"
 
 #include <gtest/gtest.h>
@@ -29,13 +30,7 @@ class ProgressWindow : public testing::Test {
 protected:
     void SetUp() override
     {
-        ResetSharedState();
-        Forms::SetLastFormUnloadedHandler([] {});
-        SetAppPath(app.path());
-        gDatabasePath = CatalogFilePath();
-        gDatabasePassword = fixture::TestPassword;
-        fixture::MakeCatalog(gDatabasePath);
-        OpenMainDatabase();
+        harness::OpenCatalogueWithoutWindows(app.path());
         fixture::AddSampleTitles(*gDatabase);
         gSQL = QStringLiteral("select * from title order by nmcd");
         gTitles = gDatabase->OpenRecordset(gSQL);

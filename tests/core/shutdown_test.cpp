@@ -1,4 +1,5 @@
 #include "core/catalog_db.h"
+#include "core/startup.h"
 #include "core/exchange_entry.h"
 #include "core/shared_state.h"
 #include "core/updater_check.h"
@@ -67,6 +68,8 @@ protected:
         EXPECT_EQ(Forms::Count(), 0);
         EXPECT_EQ(signature(catalogPath()), QByteArray("Standard Jet DF"));
         EXPECT_FALSE(FileExists(compactionPath()));
+        // Nothing beside the catalogue: no log, so no record of its run mark.
+        EXPECT_FALSE(QFileInfo::exists(catalogPath() + QStringLiteral("-run")));
         EXPECT_LT(FileLen(catalogPath()), sizeBefore);
         EXPECT_EQ(GetAttr(catalogPath()), vbArchive);
         EXPECT_EQ(regValue(QStringLiteral("AppPath")), AppPath());
@@ -157,7 +160,7 @@ TEST_F(Shutdown, TheSystemsCloseSignalIsACloseLikeAnyOther)
 {
     const qint64 size = FileLen(catalogPath());
     frmMain& main = start();
-    frmMain::WatchShutdownSignals();
+    WatchSystemClose();
 
     main.SetMousePointer(vbHourglass);
     ::raise(SIGTERM);
@@ -275,7 +278,7 @@ TEST_P(CloseDuringUpdate, CancelsTheDownloadThenClosesAndStartsNothing)
 
     const qint64 size = FileLen(catalogPath());
     frmMain& main = start();
-    frmMain::WatchShutdownSignals();
+    WatchSystemClose();
     boxes.answer(vbOK).answer(vbYes);  // the plain-http warning, then the update's question
 
     QElapsedTimer clock;

@@ -195,9 +195,6 @@ TEST_F(StartupTest, AnInaccessibleCatalogueAsksOnce)
             EXPECT_EQ(script.boxes().size(), 1);
             EXPECT_FALSE(gAbortStartup);
             EXPECT_EQ(GetAttr(catalogPath()), vbArchive);
-            Forms::Get<frmMain>().SetMousePointer(vbArrow);
-            gAbortStartup = true;  // leave the file uncompacted for the next case
-            Forms::Unload<frmMain>();
         } else {
             ASSERT_EQ(script.boxes().size(), 2);
             EXPECT_EQ(script.boxes()[1].title, QStringLiteral("Unable to initialize Corvale Database."));
@@ -206,8 +203,8 @@ TEST_F(StartupTest, AnInaccessibleCatalogueAsksOnce)
             EXPECT_TRUE(gAbortStartup);
             EXPECT_EQ(GetAttr(catalogPath()), c.attributes);
         }
-        for (Form* f : Forms::Loaded())
-            Forms::Unload(*f);
+        // The file is left uncompacted for the next case.
+        harness::CloseWindows();
     }
 }
 

@@ -6,6 +6,7 @@
 
 #include "program_under_test.h"
 
+#include <QCryptographicHash>
 #include <QFile>
 
 #include <openssl/evp.h>
@@ -68,21 +69,27 @@ protected:
                            QString::fromLatin1(QByteArray(reinterpret_cast<char*>(pub), int(len)).toBase64()));
 
         const QByteArray program("#!/bin/sh\nexit 0\n");
-        const QByteArray message = updater::SigningMessage(program, settings::UpdaterPublisher());
+        updater::Manifest m;
+        m.publisher = settings::UpdaterPublisher();
+        m.name = QStringLiteral("corvale-update.bin");
+        m.version = QStringLiteral("2.4.1");
+        m.length = program.size();
+        m.sha256 = QCryptographicHash::hash(program, QCryptographicHash::Sha256);
+        manifest = updater::ManifestText(m);
         std::unique_ptr<EVP_MD_CTX, decltype(&EVP_MD_CTX_free)> md(EVP_MD_CTX_new(), &EVP_MD_CTX_free);
         EVP_DigestSignInit(md.get(), nullptr, nullptr, nullptr, key.get());
         unsigned char sig[64];
         size_t sigLen = sizeof sig;
-        EVP_DigestSign(md.get(), sig, &sigLen, reinterpret_cast<const unsigned char*>(message.constData()),
-                       size_t(message.size()));
-        const QByteArray file = updater::AssembleSignedUpdater(
-            program, settings::UpdaterPublisher(), QByteArray(reinterpret_cast<char*>(sig), int(sigLen)));
-        return place(file);
+        EVP_DigestSign(md.get(), sig, &sigLen, reinterpret_cast<const unsigned char*>(manifest.constData()),
+                       size_t(manifest.size()));
+        signature = QByteArray(reinterpret_cast<char*>(sig), int(sigLen));
+        return place(program);
     }
 
     QString place(const QByteArray& bytes)
     {
         const QString path = GetUpdateFolder() + QStringLiteral("/corvale-update.bin");
+        QFile::remove(path);
         QFile f(path);
         f.open(QIODevice::WriteOnly | QIODevice::Truncate);
         f.write(bytes);
@@ -92,15 +99,20 @@ protected:
     // The download window's Update as the hand-off sees it.
     void downloadGives(bool result, const QString& path)
     {
-        Exchange().downloadUpdate = [this, result, path] {
+        Exchange().downloadUpdate = [this, result, path, m = manifest, sig = signature] {
             ++downloads;
             gUpdaterPath = path;
+            gUpdaterManifest = m;
+            gUpdaterSignature = sig;
+            gUpdaterVersion = QStringLiteral("2.4.1");
             return result;
         };
     }
 
     TempFolder scratch;
     QByteArray oldTmp;
+    QByteArray manifest;   // of the last signed updater
+    QByteArray signature;
     QStringList started;
     int downloads = 0;
     updater::Launcher previousLauncher;
@@ -215,13 +227,17 @@ TEST_F(ToolbarTest, AnUpdaterThatCannotBeTrustedIsNeverStarted)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         QString path = c.path;
-        if (QLatin1String(c.what) == QLatin1String("unsigned"))
+        const QByteArray signedManifest = manifest;
+        if (QLatin1String(c.what) == QLatin1String("unsigned")) {
             path = place(QByteArray("#!/bin/sh\nexit 0\n"));
+            manifest.clear();  // the server published none
+        }
         if (QLatin1String(c.what) == QLatin1String("forged"))
             path = place(forged);
         if (QLatin1String(c.what) == QLatin1String("outside the update folder"))
             QFile::copy(good, path);
         downloadGives(true, path);
+        manifest = signedManifest;
         boxes.answer(vbOK);
         click(QStringLiteral("update"));
         ASSERT_GT(boxes.count(), 0);

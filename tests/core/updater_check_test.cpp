@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -49,12 +50,6 @@ QByteArray sign(EVP_PKEY* key, const QByteArray& message)
     return QByteArray(reinterpret_cast<char*>(sig), int(len));
 }
 
-QByteArray signedBy(EVP_PKEY* key, const QByteArray& payload, const QString& publisher)
-{
-    return updater::AssembleSignedUpdater(payload, publisher,
-                                          sign(key, updater::SigningMessage(payload, publisher)));
-}
-
 void writeFile(const QString& path, const QByteArray& bytes)
 {
     QFile f(path);
@@ -64,6 +59,26 @@ void writeFile(const QString& path, const QByteArray& bytes)
 
 const QByteArray kProgram = QByteArrayLiteral("#!/bin/sh\necho updating\n");
 const QString kPublisher = QStringLiteral("Varnek Software");
+const QString kVersion = QStringLiteral("2.4.1");
+const QString kName = QStringLiteral("setup.bin");
+
+updater::Manifest manifestOf(const QByteArray& program, const QString& name = kName, const QString& version = kVersion,
+                             const QString& publisher = kPublisher)
+{
+    updater::Manifest m;
+    m.publisher = publisher;
+    m.name = name;
+    m.version = version;
+    m.length = program.size();
+    m.sha256 = QCryptographicHash::hash(program, QCryptographicHash::Sha256);
+    return m;
+}
+
+updater::SignedManifest signedBy(EVP_PKEY* key, const updater::Manifest& m)
+{
+    const QByteArray text = updater::ManifestText(m);
+    return {text, sign(key, text)};
+}
 
 class UpdaterCheck : public testing::Test {
 protected:
@@ -72,7 +87,7 @@ protected:
         oldConfig = qgetenv("XDG_CONFIG_HOME");
         oldTmp = qgetenv("TMPDIR");
         qputenv("XDG_CONFIG_HOME", config.path().toUtf8());
-        qputenv("TMPDIR", scratch.path().toUtf8());  // the private copies go there
+        qputenv("TMPDIR", scratch.path().toUtf8());
         settings::SetValue(QStringLiteral("UpdaterPublicKey"), publicKeyBase64(key.get()));
         QDir().mkpath(updateFolder());
         previous = updater::SetLauncher([this](const QString& program) {
@@ -88,11 +103,17 @@ protected:
     }
 
     QString updateFolder() const { return windows.file(QStringLiteral("TEMP")); }
-    QString place(const QByteArray& bytes, const QString& name = QStringLiteral("setup.bin"))
+    QString place(const QByteArray& bytes, const QString& name = kName)
     {
         const QString path = updateFolder() + QLatin1Char('/') + name;
+        QFile::remove(path);
         writeFile(path, bytes);
+        ::chmod(QFile::encodeName(path).constData(), 0600);
         return path;
+    }
+    bool start(const QString& path, const updater::SignedManifest& m, const QString& version = kVersion)
+    {
+        return updater::StartVerifiedUpdater(path, updateFolder(), m, version);
     }
 
     TempFolder config;
@@ -106,97 +127,123 @@ protected:
     updater::Launcher previous;
 };
 
-TEST_F(UpdaterCheck, StartsAPrivateCopyOfTheCheckedProgram)
+TEST_F(UpdaterCheck, StartsTheCheckedFileItselfAndLeavesNoCopy)
 {
-    const QString path = place(signedBy(key.get(), kProgram, kPublisher));
-    ASSERT_TRUE(updater::StartVerifiedUpdater(path, updateFolder()));
+    const QString path = place(kProgram);
+    ASSERT_TRUE(start(path, signedBy(key.get(), manifestOf(kProgram))));
     ASSERT_EQ(started.size(), 1);
-
-    const QString copy = started.first();
-    EXPECT_TRUE(copy.startsWith(scratch.path() + QLatin1Char('/')));
-    QFile f(copy);
-    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-    EXPECT_EQ(f.readAll(), kProgram);  // the signed program, without its block
-
+    EXPECT_EQ(started.first(), path);
     struct stat st {};
-    ASSERT_EQ(::stat(QFile::encodeName(copy).constData(), &st), 0);
+    ASSERT_EQ(::stat(QFile::encodeName(path).constData(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0700u);
-    ASSERT_EQ(::stat(QFile::encodeName(QFileInfo(copy).absolutePath()).constData(), &st), 0);
-    EXPECT_EQ(st.st_mode & 0777, 0700u);
+    // Nothing was written anywhere else.
+    EXPECT_TRUE(QDir(scratch.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden).isEmpty());
+    EXPECT_EQ(QDir(updateFolder()).entryList(QDir::Files).size(), 1);
 }
 
 TEST_F(UpdaterCheck, NeverStartsAnUpdaterThatIsNotAuthentic)
 {
-    const QByteArray good = signedBy(key.get(), kProgram, kPublisher);
-
-    QByteArray tampered = good;
+    const updater::SignedManifest good = signedBy(key.get(), manifestOf(kProgram));
+    QByteArray tampered = kProgram;
     tampered[12] = tampered[12] ^ 0x01;  // a byte of the program changed after signing
-
-    // The same signature under another publisher's name.
-    const auto parsed = updater::ParseSignedUpdater(good);
-    ASSERT_TRUE(parsed.has_value());
-    const QByteArray renamed = updater::AssembleSignedUpdater(kProgram, QStringLiteral("Varnek Softwar"),
-                                                              parsed->signature);
-
-    QByteArray badSignature = good;
-    badSignature[good.size() - 20] = badSignature[good.size() - 20] ^ 0x40;
+    updater::SignedManifest badSignature = good;
+    badSignature.signature[20] = badSignature.signature[20] ^ 0x40;
+    updater::SignedManifest renamed = good;  // the same signature over another publisher's name
+    renamed.text.replace("publisher=Varnek Software", "publisher=Varnek Softwar");
+    updater::SignedManifest spaced = good;  // another way of writing the same length
+    spaced.text.replace("length=", "length=0");
 
     const struct {
         const char* what;
         QByteArray file;
+        updater::SignedManifest manifest;
+        QString version;
     } cases[] = {
-        {"unsigned", kProgram},
-        {"empty", QByteArray()},
-        {"signed with another key", signedBy(otherKey.get(), kProgram, kPublisher)},
-        {"program changed after signing", tampered},
-        {"publisher name swapped", renamed},
-        {"signature damaged", badSignature},
-        {"validly signed, but for another publisher", signedBy(key.get(), kProgram, QStringLiteral("Someone Else"))},
-        {"block cut off", good.left(good.size() - 3)},
-        {"only the block's end marker", kProgram + QByteArrayLiteral("CVSIGEND")},
+        {"no manifest", kProgram, {}, kVersion},
+        {"no signature", kProgram, {good.text, {}}, kVersion},
+        {"empty file", QByteArray(), good, kVersion},
+        {"signed with another key", kProgram, signedBy(otherKey.get(), manifestOf(kProgram)), kVersion},
+        {"program changed after signing", tampered, good, kVersion},
+        {"longer than signed", kProgram + "x", good, kVersion},
+        {"publisher name swapped", kProgram, renamed, kVersion},
+        {"manifest written otherwise", kProgram, spaced, kVersion},
+        {"signature damaged", kProgram, badSignature, kVersion},
+        {"validly signed, but for another publisher",
+         kProgram, signedBy(key.get(), manifestOf(kProgram, kName, kVersion, QStringLiteral("Someone Else"))), kVersion},
+        {"validly signed, but for another file name",
+         kProgram, signedBy(key.get(), manifestOf(kProgram, QStringLiteral("other.bin"))), kVersion},
+        {"an older updater, validly signed, served as the new version",
+         kProgram, signedBy(key.get(), manifestOf(kProgram, kName, QStringLiteral("2.3.9"))), kVersion},
+        {"no version announced", kProgram, good, QString()},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        const QString path = place(c.file);
-        EXPECT_FALSE(updater::StartVerifiedUpdater(path, updateFolder()));
+        EXPECT_FALSE(start(place(c.file), c.manifest, c.version));
     }
     EXPECT_TRUE(started.isEmpty());
+    // The same file with the right manifest starts.
+    EXPECT_TRUE(start(place(kProgram), good));
+}
+
+TEST_F(UpdaterCheck, AManifestIsReadOnlyInItsOneWritingOfEachValue)
+{
+    const updater::Manifest m = manifestOf(kProgram);
+    const QByteArray text = updater::ManifestText(m);
+    EXPECT_TRUE(text.startsWith("corvale-updater-manifest 1\npublisher=Varnek Software\nname=setup.bin\n"
+                                "version=2.4.1\nlength=24\nsha256="));
+    const auto parsed = updater::ParseManifest(text);
+    ASSERT_TRUE(parsed.has_value());
+    EXPECT_EQ(parsed->name, kName);
+    EXPECT_EQ(parsed->version, kVersion);
+    EXPECT_EQ(parsed->length, kProgram.size());
+    EXPECT_EQ(parsed->sha256, m.sha256);
+    QByteArray upper = text;
+    upper.replace(m.sha256.toHex(), m.sha256.toHex().toUpper());
+    for (const QByteArray& bad : {text.chopped(1), text + "extra=1\n", QByteArray(text).replace("\n", "\r\n"),
+                                  QByteArray(text).replace("length=24", "length=-24"), upper, QByteArray()})
+        EXPECT_FALSE(updater::ParseManifest(bad).has_value()) << bad.toStdString();
 }
 
 TEST_F(UpdaterCheck, NeedsThePinnedKeyAndAFileDirectlyInTheUpdateFolder)
 {
-    const QByteArray good = signedBy(key.get(), kProgram, kPublisher);
+    const updater::SignedManifest good = signedBy(key.get(), manifestOf(kProgram));
 
     // Outside the update folder.
-    const QString elsewhere = windows.file(QStringLiteral("setup.bin"));
-    writeFile(elsewhere, good);
-    EXPECT_FALSE(updater::StartVerifiedUpdater(elsewhere, updateFolder()));
+    const QString elsewhere = windows.file(kName);
+    writeFile(elsewhere, kProgram);
+    EXPECT_FALSE(updater::StartVerifiedUpdater(elsewhere, updateFolder(), good, kVersion));
 
     // In a folder below it.
     QDir().mkpath(updateFolder() + QStringLiteral("/sub"));
-    const QString below = place(good, QStringLiteral("sub/setup.bin"));
-    EXPECT_FALSE(updater::StartVerifiedUpdater(below, updateFolder()));
+    const QString below = place(kProgram, QStringLiteral("sub/") + kName);
+    EXPECT_FALSE(start(below, good));
 
     // A link in the folder pointing at a good file elsewhere.
-    const QString link = updateFolder() + QStringLiteral("/link.bin");
-    ASSERT_TRUE(QFile::link(elsewhere, link));
-    EXPECT_FALSE(updater::StartVerifiedUpdater(link, updateFolder()));
+    QFile::remove(updateFolder() + QLatin1Char('/') + kName);
+    ASSERT_TRUE(QFile::link(elsewhere, updateFolder() + QLatin1Char('/') + kName));
+    EXPECT_FALSE(start(updateFolder() + QLatin1Char('/') + kName, good));
+
+    // A second name for the file (a hard link made elsewhere).
+    QFile::remove(updateFolder() + QLatin1Char('/') + kName);
+    const QString path = place(kProgram);
+    ASSERT_EQ(::link(QFile::encodeName(path).constData(), QFile::encodeName(windows.file("second")).constData()), 0);
+    EXPECT_FALSE(start(path, good));
+    QFile::remove(windows.file("second"));
 
     // Missing file.
-    EXPECT_FALSE(updater::StartVerifiedUpdater(updateFolder() + QStringLiteral("/gone.bin"), updateFolder()));
+    EXPECT_FALSE(start(updateFolder() + QStringLiteral("/gone.bin"), signedBy(key.get(), manifestOf(kProgram, "gone.bin"))));
 
     // No key pinned, or a key that is no Ed25519 public key.
-    const QString path = place(good);
     settings::Reset(QStringLiteral("UpdaterPublicKey"));
-    EXPECT_FALSE(updater::StartVerifiedUpdater(path, updateFolder()));
+    EXPECT_FALSE(start(path, good));
     settings::SetValue(QStringLiteral("UpdaterPublicKey"), QStringLiteral("bm90IGEga2V5"));
-    EXPECT_FALSE(updater::StartVerifiedUpdater(path, updateFolder()));
+    EXPECT_FALSE(start(path, good));
 
     EXPECT_TRUE(started.isEmpty());
 
     // With the key back the same file starts.
     settings::SetValue(QStringLiteral("UpdaterPublicKey"), publicKeyBase64(key.get()));
-    EXPECT_TRUE(updater::StartVerifiedUpdater(path, updateFolder()));
+    EXPECT_TRUE(start(path, good));
     EXPECT_EQ(started.size(), 1);
 }
 
@@ -206,18 +253,38 @@ TEST_F(UpdaterCheck, TheRealLauncherRunsTheCheckedProgram)
     const QString ran = windows.file(QStringLiteral("ran"));
     const QByteArray script = "#!/bin/sh\ntouch '" + QFile::encodeName(ran) + "'\n";
     // Shell characters in the name mean nothing: the program is started directly.
-    const QString path = place(signedBy(key.get(), script, kPublisher), QStringLiteral("up date;x.sh"));
-    ASSERT_TRUE(updater::StartVerifiedUpdater(path, updateFolder()));
+    const QString name = QStringLiteral("up date;x.sh");
+    const QString path = place(script, name);
+    ASSERT_TRUE(start(path, signedBy(key.get(), manifestOf(script, name))));
     QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(ran), 10000);
 }
 
-TEST_F(UpdaterCheck, CopiesLeftByEarlierStartsAreRemovedAndNothingElse)
+// A large updater is checked block by block from the file it is started
+// from; nothing of it is copied.
+TEST_F(UpdaterCheck, ALargeUpdaterIsCheckedAndStartedInPlace)
 {
-    const QString path = place(signedBy(key.get(), kProgram, kPublisher));
-    ASSERT_TRUE(updater::StartVerifiedUpdater(path, updateFolder()));
-    ASSERT_TRUE(updater::StartVerifiedUpdater(path, updateFolder()));
-    ASSERT_EQ(started.size(), 2);
+    QByteArray program(100 * 1024 * 1024, '\0');
+    for (qsizetype i = 0; i < program.size(); i += 4096)
+        program[i] = char(i / 4096);
+    const QString path = place(program);
+    const updater::SignedManifest m = signedBy(key.get(), manifestOf(program));
+    program.clear();
+    program.squeeze();
+    ASSERT_TRUE(start(path, m));
+    EXPECT_EQ(started, QStringList{path});
+    EXPECT_TRUE(QDir(scratch.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden).isEmpty());
+}
 
+TEST_F(UpdaterCheck, CopiesLeftByEarlierVersionsAreRemovedAndNothingElse)
+{
+    // What earlier versions left: a private folder with the program in it.
+    QStringList copies;
+    for (const char* name : {"corvale-update-a1B2c3", "corvale-update-Z9y8X7"}) {
+        const QString folder = scratch.file(QString::fromLatin1(name));
+        QDir().mkpath(folder);
+        writeFile(folder + QStringLiteral("/setup.bin"), kProgram);
+        copies << folder;
+    }
     // What only looks like a copy stays: a link to a folder elsewhere, a plain file, another folder.
     const QString target = windows.file(QStringLiteral("kept"));
     QDir().mkpath(target);
@@ -227,13 +294,12 @@ TEST_F(UpdaterCheck, CopiesLeftByEarlierStartsAreRemovedAndNothingElse)
     QDir().mkpath(scratch.file(QStringLiteral("other-folder")));
 
     updater::RemoveLeftoverCopies();
-    for (const QString& copy : started)
-        EXPECT_FALSE(QFileInfo::exists(QFileInfo(copy).absolutePath())) << copy.toStdString();
+    for (const QString& copy : copies)
+        EXPECT_FALSE(QFileInfo::exists(copy)) << copy.toStdString();
     EXPECT_TRUE(QFileInfo(scratch.file(QStringLiteral("corvale-update-link"))).isSymLink());
     EXPECT_TRUE(QFile::exists(target + QStringLiteral("/inside")));
     EXPECT_TRUE(QFile::exists(scratch.file(QStringLiteral("corvale-update-file"))));
     EXPECT_TRUE(QFileInfo::exists(scratch.file(QStringLiteral("other-folder"))));
-    EXPECT_TRUE(QFile::exists(path));
 }
 
 } // namespace

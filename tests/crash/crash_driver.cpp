@@ -4,6 +4,7 @@
 // call that made it has returned; every message box is written there too.
 //
 //   crash_driver <folder> check             start, list the titles, exit normally
+//   crash_driver <folder> main              run as the program does, until it closes
 //   crash_driver <folder> idle              start and wait
 //   crash_driver <folder> add <run>         add titles through the title editor
 //   crash_driver <folder> save <run> <n>    rename titles 1..n through the editor
@@ -18,12 +19,15 @@
 #include "core/main_window.h"
 #include "core/progress_window.h"
 #include "core/shared_state.h"
+#include "core/startup.h"
 #include "editors/title_editor.h"
 #include "exchange/export_window.h"
 #include "exchange/import_window.h"
 #include "platform/runtime/app_info.h"
+#include "platform/runtime/application.h"
 #include "platform/runtime/dialogs.h"
 #include "platform/runtime/events.h"
+#include "platform/sys/close_signals.h"
 #include "platform/win/single_instance.h"
 #include "tests/support/file_dialog_answer.h"
 
@@ -116,6 +120,21 @@ void pickFileWhenAsked(const QString& path)
 int run(const QStringList& args)
 {
     const QString mode = args.value(2);
+    if (mode == QLatin1String("main")) {
+        // As the program's own main: the event loop ends when the last window has gone.
+        Forms::SetLastFormUnloadedHandler([] {
+            QMetaObject::invokeMethod(
+                qApp, [] { if (Forms::Count() == 0) QCoreApplication::exit(0); }, Qt::QueuedConnection);
+        });
+        QTimer::singleShot(0, [] {
+            if (Forms::IsLoaded<frmMain>() && !gAbortStartup)
+                say(QStringLiteral("started"));
+        });
+        if (Main())
+            QApplication::exec();
+        say(Forms::Count() == 0 ? QStringLiteral("closed") : QStringLiteral("windows left"));
+        return Forms::Count() == 0 ? 0 : 5;
+    }
     frmMain& main = Forms::Get<frmMain>();
     if (gAbortStartup || !Forms::IsLoaded<frmMain>()) {
         say(QStringLiteral("aborted"));
@@ -206,7 +225,10 @@ int run(const QStringList& args)
 
 int main(int argc, char** argv)
 {
-    QApplication app(argc, argv);
+    CatchCloseSignals();
+    // From here on a close the system asks for is the program's to carry out.
+    say(QStringLiteral("running"));
+    Application app(argc, argv);
     QApplication::setQuitOnLastWindowClosed(false);
     const QStringList args = QCoreApplication::arguments();
     ReportingDialogs dialogs;

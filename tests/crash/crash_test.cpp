@@ -21,8 +21,10 @@
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QRegularExpression>
+#include <QTest>
 
 #include <algorithm>
+#include <csignal>
 #include <map>
 #include <random>
 #include <set>
@@ -500,6 +502,96 @@ TEST_F(CrashTest, KilledDuringTheLabelUpgradeAtStartUp)
         ASSERT_TRUE(QFile::copy(old, catalog()));
         const QStringList lines = runAndKill({QStringLiteral("idle")}, startUp, true);
         const auto titles = checkRun(QStringLiteral("round %1, seed %2: %3").arg(round).arg(seed).arg(lines.last()));
+        expectBaseTitles(titles, true);
+        if (HasFailure())
+            break;
+    }
+}
+
+// The first start installs the catalogue from the template and closes; a
+// kill at any write, sync or rename of it in the program's folder (the copy
+// of the template first) leaves a folder the next start opens.
+TEST_F(CrashTest, KilledDuringTheFirstStart)
+{
+    constexpr int EveryOne = 16;   // the copy and the first steps after it, each
+    std::vector<int> points;
+    for (int k = 1; k <= EveryOne; ++k)
+        points.push_back(k);
+    for (int i = 0; i < killsPerScenario(); ++i)
+        points.push_back(std::uniform_int_distribution<int>(EveryOne + 1, 72)(random));
+    for (const int k : points) {
+        for (const QString& f : QDir(app.path()).entryList(QDir::Files | QDir::Hidden))
+            if (f != QLatin1String("data.dll"))
+                QFile::remove(app.file(f));
+        QProcess p;
+        QProcessEnvironment shimmed = env;
+        shimmed.insert(QStringLiteral("LD_PRELOAD"), QStringLiteral(KILL_AT_WRITE));
+        shimmed.insert(QStringLiteral("CORVALE_KILL_DIR"), app.path() + QLatin1Char('/'));
+        shimmed.insert(QStringLiteral("CORVALE_KILL_AT"), QString::number(k));
+        shimmed.insert(QStringLiteral("ASAN_OPTIONS"), env.value(QStringLiteral("ASAN_OPTIONS"))
+                                                           + QStringLiteral(":verify_asan_link_order=0"));
+        p.setProcessEnvironment(shimmed);
+        p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        p.start(QStringLiteral(CRASH_DRIVER), {app.path(), QStringLiteral("check")});
+        ASSERT_TRUE(p.waitForStarted(20000));
+        if (!p.waitForFinished(120000))
+            p.kill();
+        p.waitForFinished(20000);
+        const bool killed = p.exitStatus() == QProcess::CrashExit;
+        const QString what = QStringLiteral("kill at call %1 (%2), seed %3")
+                                 .arg(k)
+                                 .arg(killed ? QStringLiteral("killed") : QStringLiteral("ran to its end"))
+                                 .arg(seed);
+        std::printf("%s\n", what.toUtf8().constData());
+        checkRun(what);
+        for (const QString& f : QDir(app.path()).entryList(QDir::Files | QDir::Hidden))
+            EXPECT_FALSE(f.startsWith(QLatin1String("data.cdb.copy"))) << f.toStdString();
+        if (HasFailure())
+            break;
+    }
+}
+
+// The system asks the program to end at a random moment of its start-up,
+// from its launch on: it ends within five seconds of the request, by its own
+// shut-down, and the catalogue is whole with every title.
+TEST_F(CrashTest, ClosedByTheSystemDuringStartUp)
+{
+    makeCollection(catalog());
+    for (int round = 0; round < killsPerScenario(); ++round) {
+        QProcess p;
+        startDriver(p, {QStringLiteral("main")});
+        const int delay = std::uniform_int_distribution<int>(0, 600)(random);
+        QTest::qWait(delay);
+        QElapsedTimer clock;
+        clock.start();
+        p.terminate();   // SIGTERM
+        const bool ended = p.waitForFinished(5000);
+        const qint64 took = clock.elapsed();
+        if (!ended) {
+            p.kill();
+            p.waitForFinished(20000);
+        }
+        QByteArray pending;
+        const QStringList lines = readLines(p, pending);
+        const QString what = QStringLiteral("round %1, seed %2: SIGTERM %3 ms after the launch, ended after %4 ms: %5")
+                                 .arg(round)
+                                 .arg(seed)
+                                 .arg(delay)
+                                 .arg(took)
+                                 .arg(lines.join(QLatin1Char(' ')));
+        std::printf("%s\n", what.toUtf8().constData());
+        EXPECT_TRUE(ended) << what.toStdString();
+        // Before the program's own code runs, the signal's default ends it.
+        if (p.exitStatus() == QProcess::NormalExit) {
+            EXPECT_EQ(p.exitCode(), 0) << what.toStdString();
+            EXPECT_TRUE(lines.contains(QStringLiteral("closed"))) << what.toStdString();
+        } else {
+            EXPECT_EQ(p.exitCode(), SIGTERM) << what.toStdString();
+            EXPECT_FALSE(lines.contains(QStringLiteral("running"))) << what.toStdString();
+        }
+        for (const QString& l : lines)
+            EXPECT_FALSE(l.startsWith(QLatin1String("box"))) << l.toStdString();
+        const auto titles = checkRun(what);
         expectBaseTitles(titles, true);
         if (HasFailure())
             break;

@@ -7,6 +7,7 @@
 #include "platform/runtime/dialogs.h"
 
 #include "support/catalog_fixture.h"
+#include "support/program_harness.h"
 #include "support/temp_folder.h"
 
 #include <gtest/gtest.h>
@@ -23,24 +24,15 @@ static void PrintTo(const QString& s, std::ostream* os)
 
 namespace {
 
-// The lookup rows the window is tested on, on top of the fixture's sample:
-// platform 1 "Audio" with types "Rock" (specific "Classic Rock") and "Pop"
+// The lookup rows the window is tested on: harness::AddMoreLookups
+// (platform 1 "Audio" with types "Rock" (specific "Classic Rock") and "Pop"
 // (specific "Britpop") and vendors "Queen" and "The Wanderers"; platform 2
-// "PC Software" with type "Tools"; a hidden platform 6 "Laser Discs" and a
-// platform 7 "Zip Disks"; media types "CD-ROM" (1) and "DVD-R".
+// "PC Software" with type "Tools"; a hidden platform 6 "Laser Discs"; media
+// types "CD-ROM" (1) and "DVD-R") and a platform 7 "Zip Disks".
 void addLookups(dao::Database& db)
 {
-    fixture::AddSampleTitles(db);
-    const char* statements[] = {
-        "INSERT INTO type (idtype, nmtype, idplatform) VALUES (3, 'Pop', 1)",
-        "INSERT INTO specific (idspecific, nmspecific, idtype) VALUES (3, 'Britpop', 3)",
-        "INSERT INTO vendor (idvendor, nmvendor, idplatform) VALUES (3, 'The Wanderers', 1)",
-        "INSERT INTO mediatype (idmediatype, nmmediatype, iddevicetype) VALUES (2, 'DVD-R', 1)",
-        "INSERT INTO platform (idplatform, nmplatform, visible) VALUES (6, 'Laser Discs', 0)",
-        "INSERT INTO platform (idplatform, nmplatform, visible) VALUES (7, 'Zip Disks', -1)",
-    };
-    for (const char* s : statements)
-        db.Execute(QString::fromUtf8(s));
+    harness::AddMoreLookups(db);
+    db.Execute(QStringLiteral("INSERT INTO platform (idplatform, nmplatform, visible) VALUES (7, 'Zip Disks', -1)"));
 }
 
 QStringList entries(const ListControl& list)
@@ -60,13 +52,7 @@ class LookupListWindow : public testing::Test {
 protected:
     void SetUp() override
     {
-        ResetSharedState();
-        Forms::SetLastFormUnloadedHandler([] {});
-        SetAppPath(app.path());
-        gDatabasePath = CatalogFilePath();
-        gDatabasePassword = fixture::TestPassword;
-        fixture::MakeCatalog(gDatabasePath);
-        OpenMainDatabase();
+        harness::OpenCatalogueWithoutWindows(app.path());
         addLookups(*gDatabase);
         ReadFieldSizes();
         gSQL = QStringLiteral("select * from title");

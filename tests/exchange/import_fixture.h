@@ -89,30 +89,13 @@ protected:
     }
 
     // One value of the catalogue ("" for none).
-    static Variant scalar(const QString& sql)
-    {
-        dao::RecordsetPtr rs = gDatabase->OpenRecordset(sql, dao::dbOpenSnapshot);
-        if (rs->Eof())
-            return Variant();
-        return rs->Fields(0).Value();
-    }
+    static Variant scalar(const QString& sql) { return Value(sql).value_or(Variant()); }
     static int32_t count(const QString& from)
     {
         return scalar(QStringLiteral("select count(*) from ") + from).toLong();
     }
     // The track names of a title in TrackID order, as "id:name".
-    static QStringList tracksOf(int32_t idcd)
-    {
-        QStringList out;
-        dao::RecordsetPtr rs = gDatabase->OpenRecordset(
-            QStringLiteral("select * from Tracks where idcd = %1 order by TrackID").arg(idcd), dao::dbOpenSnapshot);
-        while (!rs->Eof()) {
-            out << rs->Fields(QStringLiteral("TrackID")).Value().toString() + QLatin1Char(':') +
-                       rs->Fields(QStringLiteral("TrackName")).Value().toString();
-            rs->MoveNext();
-        }
-        return out;
-    }
+    static QStringList tracksOf(int32_t idcd) { return Tracks(idcd); }
 
     TempFolder sources;
     std::unique_ptr<QObject> guard;

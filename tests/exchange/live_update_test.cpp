@@ -3,6 +3,7 @@
 #include "tests/platform/inet/http_test_server.h"
 
 #include "core/exchange_entry.h"
+#include "core/updater_check.h"
 #include "core/shared_state.h"
 #include "platform/runtime/dialogs.h"
 #include "platform/sys/files.h"
@@ -11,15 +12,20 @@
 
 #include "support/temp_folder.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
 #include <gtest/gtest.h>
 
+#include <openssl/evp.h>
+
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <functional>
+#include <memory>
 #include <mutex>
 
 namespace {
@@ -32,9 +38,9 @@ protected:
         : server([this](const HttpRequest& r) {
               std::lock_guard lock(mutex);
               if (r.path == "/software/updates/corvale.ini")
-                  return HttpReply::file(ini, r);
+                  return iniReply ? iniReply(r) : HttpReply::file(ini, r);
               if (r.path == "/files/up.exe")
-                  return HttpReply::file(kUpdater, r);
+                  return updater.isEmpty() ? HttpReply() : HttpReply::file(updater, r);
               HttpReply missing;
               missing.status = 404;
               missing.reason = "Not Found";
@@ -74,6 +80,8 @@ protected:
 
     std::mutex mutex;
     QByteArray ini;
+    QByteArray updater = kUpdater;
+    std::function<HttpReply(const HttpRequest&)> iniReply;  // in place of serving ini
     HttpTestServer server;
 };
 
@@ -344,4 +352,165 @@ TEST(LiveUpdateAddress, SchemesOfTheServerAndTheUpdater)
     EXPECT_TRUE(UpdaterUrlAllowed(QStringLiteral("https://cdn.example.invalid/up.exe"), plainIni));
     EXPECT_FALSE(UpdaterUrlAllowed(QStringLiteral("file:///tmp/up.exe"), plainIni));
     EXPECT_FALSE(UpdaterUrlAllowed(QStringLiteral("No file found!!! Server maybe down or moved!!!."), plainIni));
+}
+
+TEST_F(LiveUpdate, AnUpdaterNamedLikeTheIniIsStoredUnderTheUsualName)
+{
+    for (const QString& given : {QStringLiteral("CORVALE.INI"), QStringLiteral("corvale.ini"), QStringLiteral("x/Corvale.Ini")})
+        EXPECT_EQ(UpdaterFileName(given), QStringLiteral("CorvaleUpdate.exe")) << given.toStdString();
+    serveIni(QStringLiteral("minor=4\r\nrevision=1\r\nfilename=CORVALE.INI"));
+    DialogScript script;
+    expectPlainHttpWarning(script);
+    script.answer(vbYes);
+    EXPECT_TRUE(frmDownload::Update());
+    ASSERT_EQ(script.count(), 2);
+    EXPECT_EQ(script.last().title, QStringLiteral("Proceed with Live-Update?"));
+    EXPECT_EQ(gUpdaterPath, updateFolder() + QStringLiteral("/CorvaleUpdate.exe"));
+    EXPECT_EQ(ReadBytes(gUpdaterPath, 0, 100), kUpdater);
+}
+
+// A 100 MB answer for the INI, made as it is sent: refused from its head,
+// nothing of it kept, and only a little of it ever read.
+TEST_F(LiveUpdate, AnIniBeyond64KBIsRefusedAndNothingOfItKept)
+{
+    iniReply = [](const HttpRequest&) {
+        HttpReply r;
+        r.generatedLength = 100 * 1024 * 1024;
+        return r;
+    };
+    DialogScript script;
+    expectPlainHttpWarning(script);
+    script.answer(vbOK);
+    EXPECT_FALSE(frmDownload::Update());
+    ASSERT_EQ(script.count(), 2);
+    EXPECT_EQ(script.last().prompt, QStringLiteral("The server's answer was too large: more than 64 KB for this file.\r\n"
+                                                   "Nothing was downloaded."));
+    EXPECT_EQ(script.last().title, QStringLiteral("Error Downloading File"));
+    EXPECT_FALSE(QFileInfo::exists(updateFolder() + QStringLiteral("/CORVALE.INI")));
+    EXPECT_LT(server.generatedSent(), 20 * 1024 * 1024);
+}
+
+TEST_F(LiveUpdate, ALoginInAnAddressIsNeverSentInClearAndThePasswordNeverShown)
+{
+    const QString host = QStringLiteral("127.0.0.1:%1").arg(server.port());
+    const struct {
+        const char* what;
+        QString serverSetting;
+        QString updaterUrl;
+        QString toldOf;  // the address the login box names
+        QList<int> answers;
+    } cases[] = {
+        {"in the server's address", QStringLiteral("http://alice:pw0rd@") + host, server.url(QStringLiteral("/files/up.exe")),
+         QStringLiteral("http://alice@") + host + QStringLiteral("/software/updates/corvale.ini"), {vbOK, vbOK, vbYes}},
+        {"in the updater's address", server.base(), QStringLiteral("http://bob:s3cret@") + host + QStringLiteral("/files/up.exe"),
+         QStringLiteral("http://bob@") + host + QStringLiteral("/files/up.exe"), {vbOK, vbYes, vbOK}},
+        {"in both", QStringLiteral("http://alice:pw0rd@") + host,
+         QStringLiteral("http://bob:s3cret@") + host + QStringLiteral("/files/up.exe"),
+         QStringLiteral("http://alice@") + host + QStringLiteral("/software/updates/corvale.ini"), {vbOK, vbOK, vbYes}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        settings::SetValue(QStringLiteral("UpdateServer"), c.serverSetting);
+        {
+            std::lock_guard lock(mutex);
+            ini = ("[Major2]\r\nminor=5\r\nfilename=up.exe\r\nURL=" + c.updaterUrl + "\r\n").toLatin1();
+        }
+        const qsizetype before = server.requests().size();
+        DialogScript script;
+        for (const int answer : c.answers)
+            script.answer(answer);
+        EXPECT_TRUE(frmDownload::Update());
+        ASSERT_EQ(script.count(), 3);
+        checkPlainHttpWarning(script);
+        int loginBoxes = 0;
+        for (const DialogRecord& box : script.boxes()) {
+            EXPECT_FALSE(box.prompt.contains(QLatin1String("pw0rd")) || box.prompt.contains(QLatin1String("s3cret")))
+                << box.prompt.toStdString();
+            if (box.prompt.startsWith(QLatin1String("The login in the address "))) {
+                ++loginBoxes;
+                EXPECT_EQ(box.prompt, QStringLiteral("The login in the address ") + c.toldOf
+                                          + QStringLiteral(" is not sent, since the connection is not secure."));
+                EXPECT_EQ(box.title, QStringLiteral("Live-Update"));
+            }
+        }
+        EXPECT_EQ(loginBoxes, 1);
+        const auto requests = server.requests();
+        ASSERT_EQ(requests.size(), before + 2);
+        for (qsizetype i = before; i < requests.size(); ++i)
+            EXPECT_TRUE(requests[i].header("authorization").isEmpty());
+    }
+}
+
+TEST_F(LiveUpdate, AnEmptyUpdaterIsSaidToBeOneAndNothingStarts)
+{
+    serveIni(QStringLiteral("minor=5\r\nfilename=up.exe"));
+    {
+        std::lock_guard lock(mutex);
+        updater.clear();
+    }
+    DialogScript script;
+    expectPlainHttpWarning(script);
+    script.answer(vbYes).answer(vbOK);
+    EXPECT_FALSE(frmDownload::Update());
+    ASSERT_EQ(script.count(), 3);
+    EXPECT_EQ(script.last().prompt, QStringLiteral("The server sent an empty file for the update, so nothing was started."));
+    EXPECT_EQ(script.last().title, QStringLiteral("Live-Update"));
+    EXPECT_FALSE(FileExists(gUpdaterPath));
+}
+
+// The maker's signed manifest travels from the INI to the check, which
+// holds it against the version the INI announced.
+TEST_F(LiveUpdate, TheSignedManifestDecidesWhichVersionMayStart)
+{
+    EVP_PKEY* raw = nullptr;
+    std::unique_ptr<EVP_PKEY_CTX, decltype(&EVP_PKEY_CTX_free)> ctx(EVP_PKEY_CTX_new_id(EVP_PKEY_ED25519, nullptr),
+                                                                   &EVP_PKEY_CTX_free);
+    EVP_PKEY_keygen_init(ctx.get());
+    EVP_PKEY_keygen(ctx.get(), &raw);
+    std::unique_ptr<EVP_PKEY, decltype(&EVP_PKEY_free)> key(raw, &EVP_PKEY_free);
+    unsigned char pub[32];
+    size_t pubLen = sizeof pub;
+    EVP_PKEY_get_raw_public_key(key.get(), pub, &pubLen);
+    settings::SetValue(QStringLiteral("UpdaterPublicKey"),
+                       QString::fromLatin1(QByteArray(reinterpret_cast<char*>(pub), int(pubLen)).toBase64()));
+
+    updater::Manifest m;
+    m.publisher = settings::UpdaterPublisher();
+    m.name = QStringLiteral("up.exe");
+    m.version = QStringLiteral("2.4.1");
+    m.length = kUpdater.size();
+    m.sha256 = QCryptographicHash::hash(kUpdater, QCryptographicHash::Sha256);
+    const QByteArray text = updater::ManifestText(m);
+    std::unique_ptr<EVP_MD_CTX, decltype(&EVP_MD_CTX_free)> md(EVP_MD_CTX_new(), &EVP_MD_CTX_free);
+    EVP_DigestSignInit(md.get(), nullptr, nullptr, nullptr, key.get());
+    unsigned char sig[64];
+    size_t sigLen = sizeof sig;
+    EVP_DigestSign(md.get(), sig, &sigLen, reinterpret_cast<const unsigned char*>(text.constData()), size_t(text.size()));
+    const QByteArray signature(reinterpret_cast<char*>(sig), int(sigLen));
+
+    QStringList started;
+    const updater::Launcher previous = updater::SetLauncher([&](const QString& program) {
+        started << program;
+        return true;
+    });
+    // The 2.4.1 updater announced as 2.4.1, then the same one announced as 2.4.2.
+    for (const char* revision : {"1", "2"}) {
+        SCOPED_TRACE(revision);
+        serveIni(QStringLiteral("minor=4\r\nrevision=%1\r\nfilename=up.exe\r\nmanifest=%2\r\nsignature=%3")
+                     .arg(QString::fromLatin1(revision), QString::fromLatin1(text.toBase64()),
+                          QString::fromLatin1(signature.toBase64())));
+        DialogScript script;
+        expectPlainHttpWarning(script);
+        script.answer(vbYes);
+        ASSERT_TRUE(frmDownload::Update());
+        EXPECT_EQ(gUpdaterVersion, QStringLiteral("2.4.") + QLatin1String(revision));
+        EXPECT_EQ(gUpdaterManifest, text);
+        EXPECT_EQ(gUpdaterSignature, signature);
+        EXPECT_EQ(updater::StartVerifiedUpdater(gUpdaterPath, updateFolder(), {gUpdaterManifest, gUpdaterSignature},
+                                                gUpdaterVersion),
+                  *revision == '1');
+    }
+    updater::SetLauncher(previous);
+    settings::Reset(QStringLiteral("UpdaterPublicKey"));
+    EXPECT_EQ(started, QStringList{updateFolder() + QStringLiteral("/up.exe")});
 }

@@ -13,6 +13,7 @@
 #include "platform/runtime/error.h"
 #include "platform/win/gdi.h"
 #include "platform/win/window_api.h"
+#include "support/form_teardown.h"
 #include "support/temp_folder.h"
 
 namespace {
@@ -57,17 +58,10 @@ protected:
     }
     void TearDown() override
     {
-        for (Form* f : Forms::Loaded())
-            Forms::Unload(*f);
-        settle();
-        Forms::SetLastFormUnloadedHandler({});
+        harness::EndFormsTest();
         qputenv("TMPDIR", savedTemp);
     }
-    static void settle()
-    {
-        for (int i = 0; i < 3; ++i)
-            QApplication::processEvents();
-    }
+    static void settle() { harness::Settle(); }
     AnimatedGifCtl& gif() { return host->AnimatedGifCtl1; }
     QStringList tempFiles() const { return QDir(temp.path()).entryList(QDir::Files | QDir::Hidden); }
 

@@ -27,6 +27,7 @@
 #include "platform/sys/last_error.h"
 #include "platform/win/gdi_types.h"
 #include "platform/win/sys_colors.h"
+#include "support/file_dialog_answer.h"
 #include "support/temp_folder.h"
 
 namespace {
@@ -48,17 +49,7 @@ protected:
     template <class D>
     void onDialog(std::function<void(D&)> step)
     {
-        auto* poll = new QTimer(guard.get());
-        poll->setInterval(5);
-        QObject::connect(poll, &QTimer::timeout, [poll, step] {
-            auto* d = qobject_cast<D*>(QApplication::activeModalWidget());
-            if (!d || !d->isVisible())
-                return;
-            poll->stop();
-            poll->deleteLater();
-            step(*d);
-        });
-        poll->start();
+        OnModalDialogShown<D>(guard.get(), step);
     }
     static int errorOf(const std::function<void()>& step, QString* text = nullptr)
     {

@@ -20,6 +20,8 @@
 #include "platform/runtime/dialogs.h"
 #include "platform/runtime/error.h"
 #include "platform/win/window_api.h"
+#include "support/form_teardown.h"
+#include "support/file_dialog_answer.h"
 #include "support/temp_folder.h"
 
 namespace {
@@ -50,8 +52,7 @@ protected:
     void TearDown() override
     {
         guard.reset();
-        for (Form* f : Forms::Loaded())
-            Forms::Unload(*f);
+        harness::UnloadAllForms();
         Forms::SetLastFormUnloadedHandler({});
     }
 
@@ -62,20 +63,7 @@ protected:
     }
 
     // Runs step on the file dialog as soon as it is open.
-    void onDialog(std::function<void(QFileDialog&)> step)
-    {
-        auto* poll = new QTimer(guard.get());
-        poll->setInterval(5);
-        QObject::connect(poll, &QTimer::timeout, [poll, step] {
-            auto* d = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-            if (!d || !d->isVisible())
-                return;
-            poll->stop();
-            poll->deleteLater();
-            step(*d);
-        });
-        poll->start();
-    }
+    void onDialog(std::function<void(QFileDialog&)> step) { OnModalDialogShown<QFileDialog>(guard.get(), step); }
     // Types a name into the dialog and presses its OK.
     static void choose(QFileDialog& d, const QString& name)
     {

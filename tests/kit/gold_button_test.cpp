@@ -13,6 +13,7 @@
 
 #include "platform/forms/form.h"
 #include "platform/win/gdi.h"
+#include "support/form_teardown.h"
 
 namespace {
 
@@ -111,16 +112,9 @@ protected:
     }
     void TearDown() override
     {
-        for (Form* f : Forms::Loaded())
-            Forms::Unload(*f);
-        settle();
-        Forms::SetLastFormUnloadedHandler({});
+        harness::EndFormsTest();
     }
-    static void settle()
-    {
-        for (int i = 0; i < 3; ++i)
-            QApplication::processEvents();
-    }
+    static void settle() { harness::Settle(); }
 
     ctlGoldButton& button() { return host->Gold1; }
     QWidget* widget() { return button().widget(); }

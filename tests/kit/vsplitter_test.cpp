@@ -14,6 +14,7 @@
 #include "platform/runtime/dialogs.h"
 #include "platform/win/gdi.h"
 #include "platform/win/window_api.h"
+#include "support/form_teardown.h"
 
 namespace {
 
@@ -64,16 +65,9 @@ protected:
     void TearDown() override
     {
         splitter.reset();
-        for (Form* f : Forms::Loaded())
-            Forms::Unload(*f);
-        settle();
-        Forms::SetLastFormUnloadedHandler({});
+        harness::EndFormsTest();
     }
-    static void settle()
-    {
-        for (int i = 0; i < 3; ++i)
-            QApplication::processEvents();
-    }
+    static void settle() { harness::Settle(); }
 
     // The main window's set-up: live tracking, panes below a top margin and
     // above a bottom margin.

@@ -23,18 +23,26 @@ inline void AnswerFileDialog(QFileDialog* d, const QString& path)
     static_cast<QDialog*>(d)->accept();
 }
 
-// Answers the next file dialog as soon as it shows; the poll lives as long as owner.
-inline void AnswerFileDialogWhenShown(QObject* owner, const QString& path, int intervalMs = 5)
+// Runs step on the next modal dialog of type D as soon as it shows; the poll
+// lives as long as owner.
+template <class D, class Step>
+void OnModalDialogShown(QObject* owner, Step step, int intervalMs = 5)
 {
     auto* poll = new QTimer(owner);
     poll->setInterval(intervalMs);
-    QObject::connect(poll, &QTimer::timeout, [poll, path] {
-        auto* d = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+    QObject::connect(poll, &QTimer::timeout, [poll, step] {
+        auto* d = qobject_cast<D*>(QApplication::activeModalWidget());
         if (!d || !d->isVisible())
             return;
         poll->stop();
         poll->deleteLater();
-        AnswerFileDialog(d, path);
+        step(*d);
     });
     poll->start();
+}
+
+// Answers the next file dialog as soon as it shows; the poll lives as long as owner.
+inline void AnswerFileDialogWhenShown(QObject* owner, const QString& path, int intervalMs = 5)
+{
+    OnModalDialogShown<QFileDialog>(owner, [path](QFileDialog& d) { AnswerFileDialog(&d, path); }, intervalMs);
 }

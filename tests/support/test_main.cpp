@@ -1,3 +1,4 @@
+#include "platform/runtime/application.h"
 #include "platform/runtime/dialogs.h"
 
 #include <gtest/gtest.h>
@@ -21,7 +22,7 @@ int main(int argc, char** argv)
         qputenv("XDG_DATA_HOME", (home.path() + "/data").toLocal8Bit());
         qputenv("XDG_CACHE_HOME", (home.path() + "/cache").toLocal8Bit());
     }
-    QApplication app(argc, argv);
+    Application app(argc, argv);
     QApplication::setStyle(QStyleFactory::create("Fusion"));
     // A message box that no test script answers fails the test instead of
     // waiting for a user.

@@ -8,6 +8,7 @@
 
 #include "platform/forms/form.h"
 #include "platform/runtime/error.h"
+#include "support/form_teardown.h"
 
 #include <ostream>
 
@@ -20,10 +21,7 @@ protected:
     void SetUp() override { Forms::SetLastFormUnloadedHandler([] {}); }
     void TearDown() override
     {
-        for (Form* f : Forms::Loaded())
-            Forms::Unload(*f);
-        settle();
-        Forms::SetLastFormUnloadedHandler({});
+        harness::EndFormsTest();
     }
     static void show(Form& form, int width = 400, int height = 300)
     {
@@ -33,11 +31,7 @@ protected:
         form.Show();
         settle();
     }
-    static void settle()
-    {
-        for (int i = 0; i < 3; ++i)
-            QApplication::processEvents();
-    }
+    static void settle() { harness::Settle(); }
     static QImage solid(QColor color, int size = 16)
     {
         QImage image(size, size, QImage::Format_ARGB32_Premultiplied);

@@ -8,6 +8,7 @@
 #include <functional>
 
 #include "platform/forms/form.h"
+#include "support/form_teardown.h"
 
 // Each test starts and ends without loaded forms, and unloading the last form
 // does not end the test program's event loop.
@@ -20,17 +21,10 @@ protected:
     }
     void TearDown() override
     {
-        for (Form* f : Forms::Loaded())
-            Forms::Unload(*f);
-        settle();
-        Forms::SetLastFormUnloadedHandler({});
+        harness::EndFormsTest();
     }
     // Lets queued work (deferred deletions, posted messages) run.
-    static void settle()
-    {
-        for (int i = 0; i < 3; ++i)
-            QApplication::processEvents();
-    }
+    static void settle() { harness::Settle(); }
     // Runs `step` from the event loop once the current call is waiting.
     static void later(std::function<void()> step, int ms = 0)
     {

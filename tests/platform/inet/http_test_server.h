@@ -42,7 +42,13 @@ struct HttpReply {
     QByteArray body;
     qint64 cutAfter = -1;      // close after this many body bytes
     bool hold = false;         // send nothing until released or stopped
+    bool keepOpen = false;     // after the body, keep the connection until released or stopped
     int bytesPerSecond = 0;    // a slow link: the body in tenths of this each 100 ms
+    // A body of this many bytes made while it is sent (nothing is stored), in
+    // place of body; its byte i is GeneratedByte(i).
+    qint64 generatedLength = -1;
+
+    static char GeneratedByte(qint64 i) { return char((i * 31 + i / 4096) % 251); }
 
     // A file served as a range-aware server would: the range "bytes=N-"
     // gives 206 from N, none gives 200.
@@ -69,7 +75,11 @@ struct HttpReply {
             return head;
         QByteArray h = "HTTP/1.1 " + QByteArray::number(status) + " " + reason + "\r\n";
         if (contentLength)
-            h += "Content-Length: " + QByteArray::number(announcedLength >= 0 ? announcedLength : body.size()) + "\r\n";
+            h += "Content-Length: "
+                 + QByteArray::number(announcedLength >= 0 ? announcedLength
+                                      : generatedLength >= 0 ? generatedLength
+                                                             : body.size())
+                 + "\r\n";
         h += extraHeaders;
         h += "Connection: close\r\n\r\n";
         return h;
@@ -125,6 +135,9 @@ public:
         }
         released_.notify_all();
     }
+
+    // The bytes of generated bodies sent so far.
+    qint64 generatedSent() const { return generatedSent_; }
 
     QList<HttpRequest> requests() const
     {
@@ -184,11 +197,22 @@ private:
                 return;
         }
         sendAll(client, reply.headBytes());
+        if (reply.generatedLength >= 0) {
+            sendGenerated(client, reply.generatedLength);
+            ::shutdown(client, SHUT_WR);
+            while (::recv(client, buf, sizeof buf, 0) > 0) {
+            }
+            return;
+        }
         const QByteArray body = reply.cutAfter >= 0 ? reply.body.left(reply.cutAfter) : reply.body;
         if (reply.bytesPerSecond > 0)
             sendPaced(client, body, std::max(1, reply.bytesPerSecond / 10));
         else
             sendAll(client, body);
+        if (reply.keepOpen) {
+            std::unique_lock lock(mutex_);
+            released_.wait(lock, [this] { return releasedFlag_ || stopping_; });
+        }
         ::shutdown(client, SHUT_WR);
         // Let the client read everything before the socket goes.
         while (::recv(client, buf, sizeof buf, 0) > 0) {
@@ -196,6 +220,26 @@ private:
     }
 
     // Stops when the client goes away or the server stops.
+    void sendGenerated(int client, qint64 length)
+    {
+        QByteArray slice;
+        for (qint64 sent = 0; sent < length;) {
+            {
+                std::lock_guard lock(mutex_);
+                if (stopping_)
+                    return;
+            }
+            slice.resize(qsizetype(std::min<qint64>(64 * 1024, length - sent)));
+            for (qsizetype i = 0; i < slice.size(); ++i)
+                slice[i] = HttpReply::GeneratedByte(sent + i);
+            const ssize_t n = ::send(client, slice.constData(), size_t(slice.size()), MSG_NOSIGNAL);
+            if (n <= 0)
+                return;
+            sent += n;
+            generatedSent_ += n;
+        }
+    }
+
     void sendPaced(int client, const QByteArray& data, int step)
     {
         for (qsizetype sent = 0; sent < data.size(); sent += step) {
@@ -230,4 +274,5 @@ private:
     bool stopping_ = false;
     bool releasedFlag_ = false;
     QList<HttpRequest> requests_;
+    std::atomic<qint64> generatedSent_{0};
 };

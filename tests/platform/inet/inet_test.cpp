@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QElapsedTimer>
+
 namespace {
 
 QByteArray pattern(int size)
@@ -272,4 +274,121 @@ TEST(Inet, TheBodyNeverGoesPastTheLengthTheHeadNames)
     waitForHeaders(inet);
     EXPECT_EQ(inet.GetHeader(QStringLiteral("Content-Length")), QStringLiteral("06"));
     EXPECT_EQ(readAll(inet), QByteArray("Versio"));
+}
+
+TEST(Inet, MoreBodyThanAnnouncedIsSaidSoWhateverTheServerSendsAfter)
+{
+    const struct {
+        const char* what;
+        QByteArray body;
+        qint64 announced;
+        bool overran;
+    } cases[] = {
+        {"exactly the length", "0123456789", 10, false},
+        {"one byte more", "0123456789X", 10, true},
+        {"far more, sent later", QByteArray(10, 'a') + pattern(200000), 10, true},
+        {"no body for a length of 0", "", 0, false},
+        {"a body for a length of 0", "surprise", 0, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        HttpTestServer server([&](const HttpRequest&) {
+            HttpReply r;
+            r.body = c.body;
+            r.announcedLength = c.announced;
+            return r;
+        });
+        Inet inet;
+        inet.Execute(server.url(QStringLiteral("/x")));
+        waitForHeaders(inet);
+        EXPECT_EQ(readAll(inet), c.body.left(qsizetype(c.announced)));
+        EXPECT_EQ(inet.Overran(), c.overran);
+    }
+}
+
+TEST(Inet, AHeadTooLargeToBeAnAnswerEndsTheRequest)
+{
+    const struct {
+        const char* what;
+        QByteArray head;
+    } cases[] = {
+        {"one huge header", "HTTP/1.1 200 OK\r\nX-Fill: " + QByteArray(1024 * 1024, 'h') + "\r\n\r\n"},
+        {"20,000 header lines", "HTTP/1.1 200 OK\r\n" + QByteArray("X-Line: 1\r\n").repeated(20000) + "\r\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        HttpTestServer server([&](const HttpRequest&) {
+            HttpReply r;
+            r.head = c.head;
+            return r;
+        });
+        Inet inet;
+        inet.Execute(server.url(QStringLiteral("/x")));
+        waitForHeaders(inet);
+        EXPECT_EQ(inet.GetHeader(), QString());
+        EXPECT_TRUE(inet.HeadTooLarge());
+        EXPECT_FALSE(inet.TimedOut());
+    }
+    // An ordinary head is no such thing.
+    HttpTestServer server([](const HttpRequest& r) { return HttpReply::file("ok", r); });
+    Inet inet;
+    inet.Execute(server.url(QStringLiteral("/x")));
+    waitForHeaders(inet);
+    EXPECT_FALSE(inet.HeadTooLarge());
+}
+
+TEST(Inet, ASilentServerIsSaidToHaveTimedOut)
+{
+    HttpTestServer server([](const HttpRequest&) {
+        HttpReply r;
+        r.hold = true;
+        return r;
+    });
+    Inet inet;
+    inet.SetRequestTimeout(1);
+    inet.Execute(server.url(QStringLiteral("/x")));
+    waitForHeaders(inet);
+    EXPECT_EQ(inet.GetHeader(), QString());
+    EXPECT_TRUE(inet.TimedOut());
+    server.release();
+}
+
+TEST(Inet, ALoginInTheAddressGoesOnlyOverHttps)
+{
+    HttpTestServer server([](const HttpRequest& r) { return HttpReply::file("ok", r); });
+    const QString url = QStringLiteral("http://alice:pw0rd@127.0.0.1:%1/a").arg(server.port());
+    EXPECT_TRUE(LoginIsDropped(url));
+    EXPECT_FALSE(LoginIsDropped(server.url(QStringLiteral("/a"))));
+    EXPECT_FALSE(LoginIsDropped(QStringLiteral("https://alice:pw0rd@example.invalid/a")));
+    EXPECT_EQ(AddressWithoutPassword(url), QStringLiteral("http://alice@127.0.0.1:%1/a").arg(server.port()));
+    EXPECT_EQ(AddressWithoutPassword(server.url(QStringLiteral("/a"))), server.url(QStringLiteral("/a")));
+    Inet inet;
+    inet.Execute(url);
+    waitForHeaders(inet);
+    EXPECT_TRUE(inet.GetHeader().startsWith(QStringLiteral("HTTP/1.1 200")));
+    const auto requests = server.requests();
+    ASSERT_EQ(requests.size(), 1);
+    EXPECT_TRUE(requests[0].header("authorization").isEmpty());
+}
+
+TEST(Inet, AServerThatKeepsTheConnectionOpenAfterTheBodyIsNotWaitedFor)
+{
+    HttpTestServer server([](const HttpRequest&) {
+        HttpReply r;
+        r.body = "0123456789";
+        r.keepOpen = true;
+        return r;
+    });
+    Inet inet;
+    inet.SetRequestTimeout(30);
+    QElapsedTimer clock;
+    clock.start();
+    inet.Execute(server.url(QStringLiteral("/x")));
+    waitForHeaders(inet);
+    EXPECT_EQ(readAll(inet), QByteArray("0123456789"));
+    EXPECT_EQ(inet.ResponseCode(), 0);
+    EXPECT_FALSE(inet.Overran());
+    // Long before the silence would count as a time-out.
+    EXPECT_LT(clock.elapsed(), 20000);
+    server.release();
 }

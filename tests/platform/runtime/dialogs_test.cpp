@@ -196,3 +196,37 @@ TEST(RealDialogs, MessageBoxIsWideEnoughForItsTitle)
         EXPECT_GE(width, needed + 3 * QApplication::style()->pixelMetric(QStyle::PM_TitleBarHeight));
     }
 }
+
+// A close of the whole program closes the real box that is open, gives its
+// answer that starts nothing, and answers the boxes that follow unseen.
+TEST(RealDialogs, ClosingAnswersCloseTheOpenBoxAndAnswerTheNextOnes)
+{
+    RealDialogs real;
+    const struct {
+        int buttons;
+        int expected;
+    } cases[] = {
+        {vbYesNoCancel | vbQuestion, vbCancel},
+        {vbYesNo, vbNo},
+        {vbOKOnly | vbExclamation, vbOK},
+        {vbRetryCancel, vbCancel},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.buttons);
+        SetClosingAnswers(false);
+        whenModal([](QWidget*) { SetClosingAnswers(true); });
+        EXPECT_EQ(MsgBox(QStringLiteral("Go on?"), c.buttons, QStringLiteral("Question")), c.expected);
+        EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+        // Nothing is shown now: a box that showed would wait here.
+        QWidget* shown = nullptr;
+        QTimer::singleShot(200, [&] {
+            shown = QApplication::activeModalWidget();
+            if (shown)
+                QMetaObject::invokeMethod(shown, "reject", Qt::QueuedConnection);
+        });
+        EXPECT_EQ(MsgBox(QStringLiteral("And now?"), c.buttons, QStringLiteral("Question")), c.expected);
+        EXPECT_EQ(InputBox(QStringLiteral("Name?"), QStringLiteral("Input"), QStringLiteral("old")), QString());
+        EXPECT_EQ(shown, nullptr);
+    }
+    SetClosingAnswers(false);
+}

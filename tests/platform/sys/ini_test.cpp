@@ -118,6 +118,8 @@ TEST_F(Ini, ADocumentIsReadOnceAndChangedInMemory)
     EXPECT_EQ(ini.Value("A", "X"), "1");
     EXPECT_EQ(ini.Value("b", "z"), "3");
     EXPECT_EQ(ini.Value("b", "x", "none"), "none");
+    EXPECT_TRUE(ini.HasSection("B"));
+    EXPECT_FALSE(ini.HasSection("comment"));
     EXPECT_EQ(ini.Value(QString::fromUtf8("CAF\u00c9"), QString::fromUtf8("\u00e9T\u00c9")), "summer");
     EXPECT_EQ(ini.Bytes(), before);
 

@@ -9,6 +9,7 @@
 #include <QFileInfo>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 using PrivateFiles = SysTest;
 
@@ -51,6 +52,42 @@ TEST_F(PrivateFiles, TheUpdateFolderIsTheUsersAlone)
     }
     settings::SetValue("UpdateFolder", "relative/folder");
     EXPECT_EQ(GetUpdateFolder(), QString());
+}
+
+TEST_F(PrivateFiles, EveryFolderFromTheCacheFolderDownIsChecked)
+{
+    const QString cache = file("cache");
+    const QString parent = cache + "/corvale";
+    ASSERT_FALSE(GetUpdateFolder().isEmpty());
+
+    // A parent another user owns, open to all: whoever owns it may swap the update folder.
+    ::chmod(QFile::encodeName(parent).constData(), 0777);
+    ASSERT_EQ(::chown(QFile::encodeName(parent).constData(), 65534, 65534), 0);
+    EXPECT_EQ(GetUpdateFolder(), QString());
+    ASSERT_EQ(::chown(QFile::encodeName(parent).constData(), ::geteuid(), ::getegid()), 0);
+
+    // The user's own, but others may write to it: they lose that right.
+    EXPECT_EQ(GetUpdateFolder(), parent + "/update");
+    EXPECT_EQ(modeOf(parent), 0755u);
+    ::chmod(QFile::encodeName(cache).constData(), 0773);
+    EXPECT_FALSE(GetUpdateFolder().isEmpty());
+    EXPECT_EQ(modeOf(cache), 0751u);
+
+    // The cache folder itself another user's.
+    ASSERT_EQ(::chown(QFile::encodeName(cache).constData(), 65534, 65534), 0);
+    EXPECT_EQ(GetUpdateFolder(), QString());
+    ASSERT_EQ(::chown(QFile::encodeName(cache).constData(), ::geteuid(), ::getegid()), 0);
+
+    // A link on the way.
+    QDir(parent).removeRecursively();
+    QDir().mkpath(file("elsewhere/update"));
+    ASSERT_TRUE(QFile::link(file("elsewhere"), parent));
+    EXPECT_EQ(GetUpdateFolder(), QString());
+    QFile::remove(parent);
+
+    // Missing folders on the way are made, private.
+    EXPECT_EQ(GetUpdateFolder(), parent + "/update");
+    EXPECT_EQ(modeOf(parent), 0700u);
 }
 
 TEST_F(PrivateFiles, FilesAreMadeAfreshAndNeverThroughALink)

@@ -11,6 +11,7 @@
 #include "platform/win/gdi_dc.h"
 #include "platform/win/menu_item.h"
 #include "platform/win/menu_popup.h"
+#include "support/menu_keys.h"
 
 inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
 
@@ -84,15 +85,7 @@ int trackWith(HMENU menu, MenuOwner& owner, std::function<void(QWidget*)> script
 void keys(QWidget* popup, const QString& script)
 {
     for (QChar c : script) {
-        switch (c.unicode()) {
-        case 'v': QTest::keyClick(popup, Qt::Key_Down); break;
-        case '^': QTest::keyClick(popup, Qt::Key_Up); break;
-        case '>': QTest::keyClick(popup, Qt::Key_Right); break;
-        case '<': QTest::keyClick(popup, Qt::Key_Left); break;
-        case '\n': QTest::keyClick(popup, Qt::Key_Return); break;
-        case 'E': QTest::keyClick(popup, Qt::Key_Escape); break;
-        default: QTest::keyClick(popup, c.toLatin1()); break;
-        }
+        PressMenuKey(popup, c);
         if (ActivePopupMenuWidget())
             popup = ActivePopupMenuWidget();
     }

@@ -12,6 +12,7 @@
 #include <ostream>
 #include <vector>
 
+#include "core/main_window.h"
 #include "kit/cool_menu.h"
 #include "kit/cool_menu_engine.h"
 #include "kit/help_callback.h"
@@ -21,6 +22,8 @@
 #include "platform/win/menu_item.h"
 #include "platform/win/menu_popup.h"
 #include "platform/win/window_api.h"
+#include "resources/resource_index.h"
+#include "support/menu_keys.h"
 
 inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
 
@@ -28,21 +31,20 @@ inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdS
 // every system colour.
 inline COLORREF ImageColor(int i) { return RGB(40 + i * 9, 170 - i * 3, 20 + i * 5); }
 
-// A window with the main window's two context menus, an image list tagged as
-// the main window's, and menus of its own for the markup's other forms.
-class frmMenuTest : public Form {
+// The main window's own two context menus and image list (not loaded: no
+// start-up runs), the image list filled with solid pictures under the main
+// window's tags, and menus of its own for the markup's other forms. Every
+// entry's click is recorded instead of running its command.
+class frmMenuTest : public frmMain {
 public:
     frmMenuTest()
     {
-        const char* tags[20] = {"openfolder", "closefolder", "", "", "", "", "", "", "", "",
-                                "View properties", "Add a new CD-title", "Delete the CD-title", "Search for CD", "",
-                                "Read records from folder", "Rename folder", "Add a new folder", "Delete a folder",
-                                "Maintenance"};
-        for (int i = 1; i <= 20; ++i) {
+        int i = 0;
+        for (const res::ListImage& e : res::kImagelist16) {
             QImage picture(16, 16, QImage::Format_ARGB32);
-            const COLORREF c = ImageColor(i);
+            const COLORREF c = ImageColor(++i);
             picture.fill(QColor(GetRValue(c), GetGValue(c), GetBValue(c)));
-            Imagelist16.Images().Add(0, QStringLiteral("k%1").arg(i), picture).SetTag(QString::fromLatin1(tags[i - 1]));
+            Imagelist16.Images().Add(0, QStringLiteral("k%1").arg(i), picture).SetTag(QString::fromLatin1(e.tag));
         }
         for (Menu* top : {&mnuListviewContext, &mnuTreeviewContext, &mnuMarkup, &mnuTools, &mnuKeys, &mnuBroken})
             for (Menu* entry : top->entries())
@@ -50,31 +52,7 @@ public:
         widget()->show();
     }
 
-    ImageList Imagelist16{"Imagelist16", 16, 16};
     std::vector<QString> clicks;
-
-    Menu mnuListviewContext{hWnd(), "mnuListviewContext", "Invisible Listview contextmenu", false};
-    Menu mnuViewProperties{mnuListviewContext, "mnuViewProperties", "|View properties|&View properties"};
-    Menu mnuSeperator1{mnuListviewContext, "mnuSeperator1", "-"};
-    Menu mnuNewCD{mnuListviewContext, "mnuNewCD", "|Add a new CD-title|&New CD-title"};
-    Menu mnuRenameCD{mnuListviewContext, "mnuRenameCD", "|Rename the CD-title|Re&name"};
-    Menu mnuDeleteCD{mnuListviewContext, "mnuDeleteCD", "|Delete the CD-title|&Delete"};
-    Menu mnuSeperator2{mnuListviewContext, "mnuSeperator2", "-"};
-    Menu mnuSearchCD1{mnuListviewContext, "mnuSearchCD1", "|Search for CD|&Search"};
-    Menu mnuSeperator3{mnuListviewContext, "mnuSeperator3", "-"};
-    Menu mnuListviewMaintenance{mnuListviewContext, "mnuListviewMaintenance", "|Maintenance|&Maintenance"};
-
-    Menu mnuTreeviewContext{hWnd(), "mnuTreeviewContext", "Invisible Treeview Contextmenu", false};
-    Menu mnuReadRecordsFromFolder{mnuTreeviewContext, "mnuReadRecordsFromFolder", "|Read records from folder|&Open"};
-    Menu mnuSeperator4{mnuTreeviewContext, "mnuSeperator4", "-"};
-    Menu mnuAddFolder{mnuTreeviewContext, "mnuAddFolder", "|Add a new folder|&New folder"};
-    Menu mnuRenameFolder{mnuTreeviewContext, "mnuRenameFolder", "|Rename a folder|Re&name"};
-    Menu mnuDeleteFolder{mnuTreeviewContext, "mnuDeleteFolder", "|Delete a folder|&Delete"};
-    Menu mnuHideFolder{mnuTreeviewContext, "mnuHideFolder", "|Hide a folder|&Hide"};
-    Menu mnuSeperator5{mnuTreeviewContext, "mnuSeperator5", "-"};
-    Menu mnuSearchCD2{mnuTreeviewContext, "mnuSearchCD2", "|Search for CD|&Search"};
-    Menu mnuSeperator6{mnuTreeviewContext, "mnuSeperator6", "-"};
-    Menu mnuTreeviewMaintenance{mnuTreeviewContext, "mnuTreeviewMaintenance", "|Maintenance|&Maintenance"};
 
     Menu mnuMarkup{hWnd(), "mnuMarkup", "Invisible markup menu", false};
     Menu mnuHidden{mnuMarkup, "mnuHidden", "#|Show hidden|&Hidden"};
@@ -107,7 +85,8 @@ public:
     Menu mnuBrokenThird{mnuBroken, "mnuBrokenThird", "|Help three|&Third"};
 };
 
-// The menu-bar items of the test window: one per top-level menu.
+// The menu-bar items of the test window: one per top-level menu (the main
+// window's two and the test's four).
 constexpr int kBarItems = 6;
 
 class CoolMenuTest : public ::testing::Test {
@@ -142,22 +121,13 @@ protected:
         return PopupMenu(form->hWnd(), menu, 40, 40);
     }
 
-    // Key presses: 'v' Down, '^' Up, '>' Right, '<' Left, '\n' Enter, 'E' Esc,
-    // anything else that character.
+    // Key presses as PressMenuKey reads them, while a pop-up is open.
     static void Keys(QWidget* popup, const QString& script)
     {
         for (QChar c : script) {
             if (!popup)
                 return;
-            switch (c.unicode()) {
-            case 'v': QTest::keyClick(popup, Qt::Key_Down); break;
-            case '^': QTest::keyClick(popup, Qt::Key_Up); break;
-            case '>': QTest::keyClick(popup, Qt::Key_Right); break;
-            case '<': QTest::keyClick(popup, Qt::Key_Left); break;
-            case '\n': QTest::keyClick(popup, Qt::Key_Return); break;
-            case 'E': QTest::keyClick(popup, Qt::Key_Escape); break;
-            default: QTest::keyClick(popup, c.toLatin1()); break;
-            }
+            PressMenuKey(popup, c);
             popup = ActivePopupMenuWidget();
         }
     }
