@@ -1,6 +1,7 @@
 #include "core/main_window.h"
 
 #include "core/catalog_db.h"
+#include "core/search_dialog.h"
 #include "core/shared_state.h"
 #include "core/splash_window.h"
 #include "core/startup_status.h"
@@ -156,6 +157,10 @@ void frmMain::Form_Load()
 
         AwaitCatalogCheck();
         Show();
+        // The list's keys work at once, without a click first (unless the
+        // search dialog opened for an empty tree: the typing goes there).
+        if (!Forms::IsLoaded<frmFind>())
+            ResumeNext([this] { ListView1.SetFocus(); });
         ShowStartupStatus(QStringLiteral("Brings you only the best"));
         if (Forms::IsLoaded<frmSplash>())
             Forms::Get<frmSplash>().Timer1.SetEnabled(true);

@@ -7,6 +7,9 @@
 #include <QMouseEvent>
 #include <QTableView>
 
+#include <utility>
+
+#include "platform/controls/context_menu_key.h"
 #include "platform/controls/list_view.h"
 
 
@@ -60,6 +63,11 @@ protected:
 
     void keyPressEvent(QKeyEvent* ev) override
     {
+        if (IsContextMenuKey(ev)) {
+            menuKeyDown_ = !ev->isAutoRepeat();
+            ev->accept();
+            return;
+        }
         if (!list) {
             QTableView::keyPressEvent(ev);
             return;
@@ -67,6 +75,24 @@ protected:
         ++list->byKeys_;
         QTableView::keyPressEvent(ev);
         --list->byKeys_;
+    }
+
+    // The context menu at the current row, or beside the rows when there is none.
+    void keyReleaseEvent(QKeyEvent* ev) override
+    {
+        if (!IsContextMenuKey(ev) || ev->isAutoRepeat()) {
+            QTableView::keyReleaseEvent(ev);
+            return;
+        }
+        ev->accept();
+        if (!std::exchange(menuKeyDown_, false))
+            return;
+        QPoint at(1, viewport()->height() - 1);
+        if (const QModelIndex current = currentIndex(); current.isValid()) {
+            scrollTo(current);
+            at = visualRect(current).center();
+        }
+        RightClickAt(viewport(), at);
     }
 
     // A list of rows: Home and End go to the first and the last row, as
@@ -77,4 +103,7 @@ protected:
             modifiers |= Qt::ControlModifier;
         return QTableView::moveCursor(action, modifiers);
     }
+
+private:
+    bool menuKeyDown_ = false;   // the press of a context-menu key was seen here
 };

@@ -213,6 +213,16 @@ void MainWindowTest::RightClickList(const QPoint& at, const std::function<void()
 
 void MainWindowTest::RightClick(QWidget* viewport, const QPoint& at, const std::function<void()>& inMenu)
 {
+    WithMenu(
+        [&] {
+            QTest::mousePress(viewport, Qt::RightButton, {}, at);
+            QTest::mouseRelease(viewport, Qt::RightButton, {}, at);
+        },
+        inMenu);
+}
+
+void MainWindowTest::WithMenu(const std::function<void()>& open, const std::function<void()>& inMenu)
+{
     bool opened = false;
     // The release opens the menu and returns once it has closed; the timer
     // acts inside the menu's loop (the handler may yield before the menu
@@ -233,8 +243,7 @@ void MainWindowTest::RightClick(QWidget* viewport, const QPoint& at, const std::
             EndMenu();
     });
     poll.start();
-    QTest::mousePress(viewport, Qt::RightButton, {}, at);
-    QTest::mouseRelease(viewport, Qt::RightButton, {}, at);
+    open();
     DoEvents();
     EXPECT_TRUE(opened) << "no pop-up menu opened";
 }
