@@ -116,6 +116,7 @@ void frmMain::Form_Load()
     SetStartupQuestionHook([this]() {
         if (Forms::IsLoaded<frmSplash>())
             Forms::Get<frmSplash>().Hide();
+        KeepInsideWorkArea();
         Show();
     });
     try {
@@ -156,6 +157,7 @@ void frmMain::Form_Load()
             TV1_NodeClick(TV1.Nodes()(1));
 
         AwaitCatalogCheck();
+        KeepInsideWorkArea();
         Show();
         // The list's keys work at once, without a click first (unless the
         // search dialog opened for an empty tree: the typing goes there).
