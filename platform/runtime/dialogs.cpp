@@ -1,6 +1,7 @@
 #include "platform/runtime/dialogs.h"
 
 #include "platform/runtime/app_info.h"
+#include "platform/runtime/focus_return.h"
 
 #include <QApplication>
 #include <QGridLayout>
@@ -93,7 +94,10 @@ public:
             if (specs[i].result == cancelResult)
                 mb.setEscapeButton(pushButtons[i]);
         keepTitleWhole(mb, box.title);
+        FocusReturn focusBefore;
+        focusBefore.note(&mb);
         mb.exec();
+        focusBefore.giveBack(&mb);
         for (int i = 0; i < specs.size(); ++i)
             if (mb.clickedButton() == pushButtons[i])
                 return specs[i].result;
@@ -108,7 +112,11 @@ public:
         dlg.setTextValue(box.defaultText);
         dlg.setOkButtonText(QStringLiteral("OK"));
         dlg.setCancelButtonText(QStringLiteral("Cancel"));
-        if (dlg.exec() != QDialog::Accepted)
+        FocusReturn focusBefore;
+        focusBefore.note(&dlg);
+        const int result = dlg.exec();
+        focusBefore.giveBack(&dlg);
+        if (result != QDialog::Accepted)
             return std::nullopt;
         return dlg.textValue();
     }

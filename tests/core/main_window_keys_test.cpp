@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QFileInfo>
+#include <QMessageBox>
 #include <QPointer>
 #include <QTabBar>
 #include <QTest>
@@ -214,6 +215,41 @@ TEST_F(MainWindowKeysTest, EveryWindowThatClosesGivesTheFocusBackToTheList)
             EXPECT_EQ(boxes.last().title, QStringLiteral("Rename CD-title"));
         }
     }
+}
+
+// A message box gives the focus back as well: after the delete question is
+// answered with Esc, the list's F2 renames at once.
+TEST_F(MainWindowKeysTest, AMessageBoxThatClosesGivesTheFocusBackToTheList)
+{
+    WriteCatalog();
+    Start();
+    FocusList();
+    ASSERT_EQ(Focus(), Table());
+    DialogHandler* scripted = SetDialogHandler(nullptr);   // the real box
+    bool answered = false;
+    QTimer poll;
+    poll.setInterval(10);
+    int tries = 0;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box) {
+            if (++tries > 300)
+                poll.stop();
+            return;
+        }
+        poll.stop();
+        answered = box->windowTitle() == QLatin1String("Confirm CD delete");
+        QTest::keyClick(box, Qt::Key_Escape);
+    });
+    poll.start();
+    Type(Qt::Key_Delete);
+    SetDialogHandler(scripted);
+    EXPECT_TRUE(answered);
+    EXPECT_TRUE(QTest::qWaitFor([this] { return Focus() == Table(); }, 2000)) << "the list has the focus again";
+    DialogScript boxes;
+    boxes.cancelInput();
+    Type(Qt::Key_F2);
+    EXPECT_EQ(boxes.count(), 1) << "F2 renames the selected title";
 }
 
 // The Menu key and Shift+F10 open the list's menu at its current row, as a
