@@ -6,6 +6,8 @@
 #include <QPointer>
 #include <QWidget>
 
+#include "platform/win/menu_item.h"
+
 bool IsContextMenuKey(const QKeyEvent* event)
 {
     if (event->key() == Qt::Key_Menu)
@@ -19,6 +21,7 @@ void RightClickAt(QWidget* viewport, const QPoint& at)
     const QPointF local(at);
     const QPointF global = viewport->mapToGlobal(local);
     const Qt::KeyboardModifiers modifiers = QGuiApplication::keyboardModifiers();
+    const ContextMenuPoint menuHere(qRound(global.x()), qRound(global.y()));
     QMouseEvent press(QEvent::MouseButtonPress, local, global, Qt::RightButton, Qt::RightButton, modifiers);
     QApplication::sendEvent(viewport, &press);
     if (!target)

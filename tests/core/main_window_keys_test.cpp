@@ -1,6 +1,7 @@
 #include "main_window_harness.h"
 
 #include <QApplication>
+#include <QCursor>
 #include <QFileInfo>
 #include <QMessageBox>
 #include <QPointer>
@@ -18,6 +19,7 @@
 #include "platform/runtime/dialogs.h"
 #include "platform/runtime/events.h"
 #include "platform/sys/help_viewer.h"
+#include "platform/win/menu_popup.h"
 #include "platform/win/window_api.h"
 
 #include <functional>
@@ -253,7 +255,7 @@ TEST_F(MainWindowKeysTest, AMessageBoxThatClosesGivesTheFocusBackToTheList)
 }
 
 // The Menu key and Shift+F10 open the list's menu at its current row, as a
-// right click there does: Delete then asks about that row.
+// right click there does, wherever the mouse is: Delete then asks about that row.
 TEST_F(MainWindowKeysTest, MenuKeyOpensTheListsContextMenuAtTheCurrentRow)
 {
     WriteCatalog(kSecondTitles);
@@ -265,15 +267,23 @@ TEST_F(MainWindowKeysTest, MenuKeyOpensTheListsContextMenuAtTheCurrentRow)
         Type(Qt::Key_End);
         ASSERT_NE(f.ListView1.SelectedItem(), nullptr);
         const QString current = f.ListView1.SelectedItem()->Text();
+        // The current row across the list, on screen.
+        const QRect cell = Table()->visualRect(Table()->currentIndex());
+        const QRect row(Table()->viewport()->mapToGlobal(QPoint(0, cell.top())),
+                        QSize(Table()->viewport()->width(), cell.height()));
+        QCursor::setPos(row.bottomRight() + QPoint(200, 300));
         DialogScript boxes;
         boxes.answer(vbNo);
         bool rowItems = false;
+        QPoint menuAt;
         WithMenu([&, key = key, modifiers = modifiers] { Type(key, modifiers); },
                  [&] {
                      rowItems = f.mnuRenameCD.Enabled() && f.mnuDeleteCD.Enabled();
+                     menuAt = ActivePopupMenuWidget()->geometry().topLeft();
                      ChooseMenuItem('d');
                  });
         EXPECT_TRUE(rowItems) << "the menu is the one of a click on a row";
+        EXPECT_TRUE(row.contains(menuAt)) << "the menu opens at the row, not at the mouse";
         ASSERT_EQ(boxes.count(), 1);
         EXPECT_EQ(boxes.last().prompt, QStringLiteral("Are you sure you want to delete ") + current + QStringLiteral("?"));
     }
