@@ -1,6 +1,7 @@
 #include "core/main_window.h"
 
 #include "core/catalog_db.h"
+#include "core/search_dialog.h"
 #include "core/shared_state.h"
 #include "core/splash_window.h"
 #include "core/startup.h"
@@ -116,6 +117,7 @@ void frmMain::Form_Load()
     SetStartupQuestionHook([this]() {
         if (Forms::IsLoaded<frmSplash>())
             Forms::Get<frmSplash>().Hide();
+        KeepInsideWorkArea();
         Show();
     });
     try {
@@ -156,7 +158,12 @@ void frmMain::Form_Load()
             TV1_NodeClick(TV1.Nodes()(1));
 
         AwaitCatalogCheck();
+        KeepInsideWorkArea();
         Show();
+        // The list's keys work at once, without a click first (unless the
+        // search dialog opened for an empty tree: the typing goes there).
+        if (!Forms::IsLoaded<frmFind>())
+            ResumeNext([this] { ListView1.SetFocus(); });
         ShowStartupStatus(QStringLiteral("Brings you only the best"));
         if (Forms::IsLoaded<frmSplash>())
             Forms::Get<frmSplash>().Timer1.SetEnabled(true);

@@ -145,6 +145,7 @@ protected:
     void Form_Resize() override;
     LRESULT WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) override;
     void KeepTopOnScreen();
+    void KeepInsideWorkArea();
     void Form_Unload(int& cancel) override;
 
 private:

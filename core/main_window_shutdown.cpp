@@ -60,6 +60,23 @@ void frmMain::KeepTopOnScreen()
         SetTop(screenHeight * 0.9f);
 }
 
+// The size and position the window starts with lie inside the work area:
+// with large fonts its default size is more than a small screen holds.
+void frmMain::KeepInsideWorkArea()
+{
+    RECT work{};
+    if (!SystemParametersInfo(SPI_GETWORKAREA, 0, &work, 0))
+        return;
+    const float left = float(work.left * TwipsPerPixel);
+    const float top = float(work.top * TwipsPerPixel);
+    const float areaWidth = float((work.right - work.left) * TwipsPerPixel);
+    const float areaHeight = float((work.bottom - work.top) * TwipsPerPixel);
+    const float width = std::min(Width(), areaWidth);
+    const float height = std::min(Height(), areaHeight);
+    Move(std::clamp(Left(), left, left + areaWidth - width), std::clamp(Top(), top, top + areaHeight - height), width,
+         height);
+}
+
 // A move changes no size, so the top edge is checked at the move as well.
 LRESULT frmMain::WindowProc(UINT msg, WPARAM wParam, LPARAM lParam)
 {

@@ -19,6 +19,7 @@ ProgressBar::ProgressBar(Container& container, QProgressBar* bar, const QString&
 {
     bar_->setRange(0, kSteps);
     bar_->setTextVisible(false);
+    takesNoFocus();
     show();
 }
 

@@ -98,6 +98,7 @@ StatusBar::StatusBar(Container& container, QWidget* widget, const QString& name,
     layout_->addStretch(0);
     panels_.Add();
     dock_ = new EdgeDock(widget, vbAlignBottom);
+    takesNoFocus();
 }
 
 StatusBar::~StatusBar() = default;

@@ -1,11 +1,14 @@
 #include "platform/controls/tab_strip.h"
 
+#include <QApplication>
 #include <QPainter>
+#include <QShortcut>
 #include <QStyleOptionTabWidgetFrame>
 #include <QTabBar>
 #include <QWidget>
 
 #include "platform/controls/control_errors.h"
+#include "platform/forms/form.h"
 
 namespace {
 const QString kSource = QStringLiteral("TabStrip");
@@ -134,6 +137,30 @@ TabStrip::TabStrip(Container& container, TabStripWidget* widget, const QString& 
         if (quiet_ == 0)
             raiseClick();
     });
+    // The strip is one Tab stop: its tabs take the focus, and Left and Right
+    // (the bar's own keys) go from tab to tab.
+    bar_->setFocusPolicy(Qt::StrongFocus);
+    widget_->setFocusProxy(bar_);
+    // Ctrl+Tab and Ctrl+Shift+Tab switch the tabs wherever the focus is in the window.
+    const auto shortcut = [this](QKeySequence keys, int step) {
+        auto* s = new QShortcut(keys, widget_->window());
+        QObject::connect(s, &QShortcut::activated, widget_, [this, step] { stepTab(step); });
+    };
+    shortcut(QKeySequence(Qt::CTRL | Qt::Key_Tab), 1);
+    shortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Tab), -1);
+    shortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Backtab), -1);
+}
+
+void TabStrip::stepTab(int step)
+{
+    const int count = bar_->count();
+    if (count < 2 || !widget_->isVisible() || !widget_->isEnabled())
+        return;
+    bar_->setCurrentIndex((bar_->currentIndex() + step + count) % count);
+    // The control that had the focus may now lie on a page behind the front one.
+    QWidget* focus = QApplication::focusWidget();
+    if (focus && focus != bar_ && IsCoveredInWindow(focus))
+        bar_->setFocus(Qt::TabFocusReason);
 }
 
 TabStrip::~TabStrip()

@@ -74,6 +74,7 @@ private:
     friend class Tab;
     TabStrip(Container& container, TabStripWidget* widget, const QString& name, int index);
     QRect clientRect() const;
+    void stepTab(int step);
     TabStripWidget* widget_;
     QTabBar* bar_;
     ::Tabs tabs_;

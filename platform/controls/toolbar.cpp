@@ -10,6 +10,7 @@
 #include "platform/controls/control_errors.h"
 #include "platform/controls/edge_dock.h"
 #include "platform/controls/image_list.h"
+#include "platform/controls/toolbar_keys.h"
 
 namespace {
 const QString kSource = QStringLiteral("Toolbar");
@@ -149,6 +150,8 @@ Toolbar::Toolbar(Container& container, QToolBar* bar, const QString& name, int i
     bar_->setFloatable(false);
     bar_->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
     dock_ = new EdgeDock(bar_, vbAlignTop);
+    takesNoFocus();
+    new ToolbarKeys(bar_);
 }
 
 Toolbar::~Toolbar()

@@ -1,12 +1,15 @@
 #include "platform/controls/tree_view.h"
 
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QTreeWidget>
 
 #include <algorithm>
+#include <utility>
 
+#include "platform/controls/context_menu_key.h"
 #include "platform/controls/control_errors.h"
 #include "platform/controls/image_list.h"
 #include "platform/controls/ole_color.h"
@@ -126,6 +129,37 @@ protected:
         QTreeWidget::focusInEvent(ev);
         --tree->quiet_;
     }
+
+    void keyPressEvent(QKeyEvent* ev) override
+    {
+        if (IsContextMenuKey(ev)) {
+            menuKeyDown_ = !ev->isAutoRepeat();
+            ev->accept();
+            return;
+        }
+        QTreeWidget::keyPressEvent(ev);
+    }
+
+    // The context menu at the selected node, as a right click there.
+    void keyReleaseEvent(QKeyEvent* ev) override
+    {
+        if (!IsContextMenuKey(ev) || ev->isAutoRepeat()) {
+            QTreeWidget::keyReleaseEvent(ev);
+            return;
+        }
+        ev->accept();
+        if (!std::exchange(menuKeyDown_, false))
+            return;
+        QPoint at(1, viewport()->height() - 1);
+        if (QTreeWidgetItem* item = currentItem()) {
+            scrollToItem(item);
+            at = visualItemRect(item).center();
+        }
+        RightClickAt(viewport(), at);
+    }
+
+private:
+    bool menuKeyDown_ = false;   // the press of a context-menu key was seen here
 };
 
 // ---- Node ----

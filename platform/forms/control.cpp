@@ -329,6 +329,13 @@ void Control::SetTabStop(bool tabStop)
     Parent().applyTabOrder();
 }
 
+void Control::takesNoFocus()
+{
+    takesFocus_ = false;
+    tabStop_ = false;
+    Parent().applyTabOrder();
+}
+
 void Control::SetMousePointer(int pointer)
 {
     mousePointer_ = pointer;

@@ -143,6 +143,10 @@ protected:
     // their events reach this control's window procedure.
     void addInputPart(QWidget* part);
 
+    // For controls that never have the focus (frames, bars): neither Tab nor
+    // a click gives it to them.
+    void takesNoFocus();
+
 private:
     friend class Form;
     LRESULT dispatch(UINT msg, WPARAM wParam, LPARAM lParam);
@@ -157,6 +161,7 @@ private:
     HWND hwnd_ = 0;
     bool enabled_ = true;
     bool tabStop_ = true;
+    bool takesFocus_ = true;
     int mousePointer_ = vbDefault;
     QString tag_;
     bool leftDown_ = false;

@@ -20,12 +20,54 @@
 #include "platform/runtime/error.h"
 #include "platform/win/window_api.h"
 
+bool IsCoveredInWindow(const QWidget* widget)
+{
+    // Children later in their parent's list are drawn over the earlier ones;
+    // one that paints its background (a frame) hides what lies wholly under it.
+    for (const QWidget* w = widget; w && !w->isWindow(); w = w->parentWidget()) {
+        const QObjectList& siblings = w->parentWidget()->children();
+        for (qsizetype i = siblings.indexOf(const_cast<QWidget*>(w)) + 1; i > 0 && i < siblings.size(); ++i) {
+            const auto* above = qobject_cast<const QWidget*>(siblings[i]);
+            if (above && !above->isWindow() && !above->isHidden() && above->autoFillBackground()
+                && above->geometry().contains(w->geometry()))
+                return true;
+        }
+    }
+    return false;
+}
+
 namespace {
 
 // The top-level window of a form.
 class FormWindow : public QWidget {
 public:
     FormWindow() : QWidget(nullptr, Qt::Window) { setAttribute(Qt::WA_DeleteOnClose, false); }
+
+protected:
+    // Tab and Shift+Tab go to the controls the user sees: not to those on a
+    // page that lies behind another one.
+    bool focusNextPrevChild(bool next) override
+    {
+        QWidget* from = focusWidget();
+        if (!from)
+            from = this;
+        QWidget* w = from;
+        do {
+            w = next ? w->nextInFocusChain() : w->previousInFocusChain();
+            if (w != this && takesTabFocus(w)) {
+                w->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+                return true;
+            }
+        } while (w != from);
+        return false;
+    }
+
+private:
+    bool takesTabFocus(const QWidget* w) const
+    {
+        return w->window() == this && !w->isWindow() && (w->focusPolicy() & Qt::TabFocus) == Qt::TabFocus
+            && !w->focusProxy() && w->isVisibleTo(this) && w->isEnabled() && !IsCoveredInWindow(w);
+    }
 };
 
 } // namespace
@@ -169,6 +211,7 @@ LRESULT Form::WindowProc(UINT msg, WPARAM wParam, LPARAM lParam)
     case WM_SHOWWINDOW:
         if (!wParam) {
             endModal();
+            focusBefore_.giveBack(window_.get());
         } else if (!everShown_) {
             everShown_ = true;
             if (pendingWidth_ >= 0) {
@@ -264,6 +307,10 @@ void Form::applyTabOrder()
         QWidget* w = c->widget();
         if (!w || !c->IsWindowed())
             continue;
+        if (!c->takesFocus_) {
+            w->setFocusPolicy(Qt::NoFocus);
+            continue;
+        }
         if (!c->TabStop()) {
             w->setFocusPolicy(Qt::ClickFocus);
             continue;
@@ -297,6 +344,7 @@ void Form::Show(int modal, Form* owner)
             owner->widget()->winId();
             window_->windowHandle()->setTransientParent(owner->widget()->windowHandle());
         }
+        focusBefore_.note(window_.get());
         window_->show();
         raiseWindow(window_.get());
         if (!window_->testAttribute(Qt::WA_ShowWithoutActivating))
@@ -328,6 +376,7 @@ void Form::Show(int modal, Form* owner)
         }
     } restore{*this};
     modalLoop_ = &loop;
+    focusBefore_.note(window_.get());
     window_->show();
     raiseWindow(window_.get());
     window_->activateWindow();

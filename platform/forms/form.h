@@ -12,6 +12,7 @@
 #include "platform/forms/container.h"
 #include "platform/forms/font.h"
 #include "platform/forms/listeners.h"
+#include "platform/runtime/focus_return.h"
 #include "platform/win/keys.h"
 #include "platform/win/window.h"
 
@@ -203,6 +204,8 @@ private:
     int mousePointer_ = vbDefault;
     bool keyPreview_ = false;
     QEventLoop* modalLoop_ = nullptr;
+    // The focus goes back to the control that had it when the form was shown.
+    FocusReturn focusBefore_;
     std::vector<Control*> controls_;
     std::vector<Control*> tabOrder_;
     CommandButton* defaultButton_ = nullptr;
@@ -214,6 +217,11 @@ private:
     int pendingWidth_ = -1;
     int pendingHeight_ = -1;
 };
+
+// Whether a widget of a form lies wholly under a sibling that paints its
+// background over it (or over one of its parents): the controls of a page
+// behind the front one.
+bool IsCoveredInWindow(const QWidget* widget);
 
 // The forms of the program: default instances, loading and unloading.
 namespace Forms {

@@ -9,6 +9,7 @@ Frame::Frame(Container& container, const QString& name, int index)
     // pages over a tab strip) hide the ones behind them.
     widget()->setAutoFillBackground(true);
     SetCaption(name);
+    takesNoFocus();
 }
 
 QGroupBox* Frame::box() const

@@ -1,6 +1,7 @@
 #include "platform/runtime/dialogs.h"
 
 #include "platform/runtime/app_info.h"
+#include "platform/runtime/focus_return.h"
 
 #include <QApplication>
 #include <QGridLayout>
@@ -94,7 +95,10 @@ public:
                 mb.setEscapeButton(pushButtons[i]);
         keepTitleWhole(mb, box.title);
         const OpenBox open(open_, &mb);
+        FocusReturn focusBefore;
+        focusBefore.note(&mb);
         mb.exec();
+        focusBefore.giveBack(&mb);
         for (int i = 0; i < specs.size(); ++i)
             if (mb.clickedButton() == pushButtons[i])
                 return specs[i].result;
@@ -110,7 +114,11 @@ public:
         dlg.setOkButtonText(QStringLiteral("OK"));
         dlg.setCancelButtonText(QStringLiteral("Cancel"));
         const OpenBox open(open_, &dlg);
-        if (dlg.exec() != QDialog::Accepted)
+        FocusReturn focusBefore;
+        focusBefore.note(&dlg);
+        const int result = dlg.exec();
+        focusBefore.giveBack(&dlg);
+        if (result != QDialog::Accepted)
             return std::nullopt;
         return dlg.textValue();
     }

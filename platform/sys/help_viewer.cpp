@@ -4,6 +4,7 @@
 #include <QScreen>
 #include <QStyle>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPointer>
@@ -122,6 +123,21 @@ HelpViewer::HelpViewer(HelpDocument document, QString path, QWidget* owner)
         showTopic(0);
 }
 
+void HelpViewer::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        close();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+void HelpViewer::hideEvent(QHideEvent* event)
+{
+    QWidget::hideEvent(event);
+    focusBefore_.giveBack(this);
+}
+
 void HelpViewer::fillContents()
 {
     contents_->clear();
@@ -194,12 +210,14 @@ Variant ShowHelpContents(const QString& helpFile, QWidget* owner)
             owner = QApplication::activeWindow();
         viewer = new HelpViewer(std::move(*doc), helpFile, owner ? owner->window() : nullptr);
         openViewer() = viewer;
+        viewer->focusBefore_.note(viewer);
         PlaceInsideWorkArea(viewer, viewer->parentWidget());
         viewer->show();
         // now that its frame is known
         PlaceInsideWorkArea(viewer, viewer->parentWidget());
     }
     viewer->tabs()->setCurrentIndex(0);
+    viewer->focusBefore_.note(viewer);
     viewer->show();
     viewer->raise();
     viewer->activateWindow();

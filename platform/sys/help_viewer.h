@@ -1,10 +1,13 @@
 #pragma once
 
+#include "platform/runtime/focus_return.h"
 #include "platform/runtime/variant.h"
 #include "platform/sys/help_file.h"
 
 #include <QWidget>
 
+class QHideEvent;
+class QKeyEvent;
 class QLineEdit;
 class QListWidget;
 class QTabWidget;
@@ -12,7 +15,8 @@ class QTextBrowser;
 class QTreeWidget;
 
 // The help window: Contents, Index and Search tabs over a help file, the
-// chosen topic beside them. It is not modal and deletes itself when closed.
+// chosen topic beside them. It is not modal and deletes itself when closed;
+// Esc closes it, as it does a dialog, and the focus goes back to where it was.
 class HelpViewer : public QWidget {
     Q_OBJECT
 public:
@@ -33,7 +37,12 @@ public:
     int currentTopic() const { return current_; }
     void runSearch();
 
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+
 private:
+    friend Variant ShowHelpContents(const QString& helpFile, QWidget* owner);
     void fillContents();
     void fillIndex(const QString& filter);
 
@@ -47,6 +56,7 @@ private:
     QListWidget* searchResults_;
     QTextBrowser* page_;
     int current_ = -1;
+    FocusReturn focusBefore_;
 };
 
 // Opens the help file at its Contents tab, owned by `owner` (by the active

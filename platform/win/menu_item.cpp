@@ -260,8 +260,24 @@ void Menu::SetVisible(bool visible)
         detach();
 }
 
+namespace {
+ContextMenuPoint* gContextMenuPoint = nullptr;
+}
+
+ContextMenuPoint::ContextMenuPoint(int x, int y) : outer_(gContextMenuPoint), x_(x), y_(y)
+{
+    gContextMenuPoint = this;
+}
+
+ContextMenuPoint::~ContextMenuPoint()
+{
+    gContextMenuPoint = outer_;
+}
+
 UINT PopupMenu(HWND hwnd, Menu& menu)
 {
+    if (const ContextMenuPoint* p = gContextMenuPoint)
+        return PopupMenu(hwnd, menu, p->x_, p->y_);
     const QPoint at = QCursor::pos();
     return PopupMenu(hwnd, menu, at.x(), at.y());
 }

@@ -85,3 +85,20 @@ private:
 // Click runs before the call returns. Returns the chosen command id, 0 for none.
 UINT PopupMenu(HWND hwnd, Menu& menu);
 UINT PopupMenu(HWND hwnd, Menu& menu, int x, int y);
+
+// While one lives, "the pointer" for PopupMenu is this point in screen
+// pixels: a context-menu key acts out a right click at the current item, and
+// the menu opens there rather than wherever the mouse is.
+class ContextMenuPoint {
+public:
+    ContextMenuPoint(int x, int y);
+    ~ContextMenuPoint();
+    ContextMenuPoint(const ContextMenuPoint&) = delete;
+    ContextMenuPoint& operator=(const ContextMenuPoint&) = delete;
+
+private:
+    ContextMenuPoint* outer_;
+    int x_;
+    int y_;
+    friend UINT PopupMenu(HWND hwnd, Menu& menu);
+};

@@ -330,6 +330,16 @@ void ProgramUnderTest::RightClickList(const QPoint& at, const std::function<void
 
 void ProgramUnderTest::RightClick(QWidget* viewport, const QPoint& at, const std::function<void()>& inMenu)
 {
+    WithMenu(
+        [&] {
+            QTest::mousePress(viewport, Qt::RightButton, {}, at);
+            QTest::mouseRelease(viewport, Qt::RightButton, {}, at);
+        },
+        inMenu);
+}
+
+void ProgramUnderTest::WithMenu(const std::function<void()>& open, const std::function<void()>& inMenu)
+{
     bool opened = false;
     // The release opens the menu and returns once it has closed; the timer
     // acts inside the menu's loop (the handler may yield before the menu
@@ -350,8 +360,7 @@ void ProgramUnderTest::RightClick(QWidget* viewport, const QPoint& at, const std
             EndMenu();
     });
     poll.start();
-    QTest::mousePress(viewport, Qt::RightButton, {}, at);
-    QTest::mouseRelease(viewport, Qt::RightButton, {}, at);
+    open();
     DoEvents();
     EXPECT_TRUE(opened) << "no pop-up menu opened";
 }

@@ -104,6 +104,9 @@ protected:
     // Fails the test when no menu opened.
     void RightClickTree(const QPoint& at, const std::function<void()>& inMenu);
     void RightClickList(const QPoint& at, const std::function<void()>& inMenu);
+    // Runs `open`, which shows a pop-up menu and returns once it has closed;
+    // `inMenu` runs while it is open, as with the right-clicks.
+    void WithMenu(const std::function<void()>& open, const std::function<void()>& inMenu);
     // Inside a menu: type an item's mnemonic; close without a choice.
     static void ChooseMenuItem(char mnemonic);
     static void CloseMenu();
