@@ -137,6 +137,11 @@ public:
     void Toolbar1_ButtonClick(Button& button);
     // Shows the search dialog modelessly, without an owner, loading it first.
     void ShowSearchWindow();
+    // False while an update's download runs. The download runs inside the
+    // toolbar's click, so a modal window or box opened above it would hold
+    // it still until it closed: every command that opens one asks this first
+    // and waits meanwhile (its button and menu items show disabled).
+    static bool ModalCommandMayStart();
     // ---- end of toolbar ----
 
 protected:

@@ -181,6 +181,8 @@ void frmMain::mnuReadRecordsFromFolder_Click()
 
 void frmMain::mnuAddFolder_Click()
 {
+    if (!ModalCommandMayStart())
+        return;
     // The lookup routine reports its own errors; anything else is reported here.
     RunHandler([this] {
         const Node* target = FolderTarget();
@@ -203,6 +205,8 @@ void frmMain::mnuAddFolder_Click()
 
 void frmMain::mnuRenameFolder_Click()
 {
+    if (!ModalCommandMayStart())
+        return;
     const Node* target = FolderTarget();
     LookupResult result;
     switch (KindOfFolder(target)) {
@@ -221,6 +225,8 @@ void frmMain::mnuRenameFolder_Click()
 
 void frmMain::mnuDeleteFolder_Click()
 {
+    if (!ModalCommandMayStart())
+        return;
     const Node* target = FolderTarget();
     LookupResult result;
     switch (KindOfFolder(target)) {
@@ -246,6 +252,8 @@ void frmMain::mnuHideFolder_Click()
 
 void frmMain::HidePlatform(int32_t iIdPlatform, const QString& sName)
 {
+    if (!ModalCommandMayStart())
+        return;
     if (MsgBox(QStringLiteral("Are you sure you want to hide this platform?\r\n\r\n") + sName,
                vbYesNoCancel + vbQuestion, QStringLiteral("Hide platform"))
         != vbYes)
@@ -286,8 +294,8 @@ void frmMain::mnuSearchCD2_Click()
 
 void frmMain::mnuTreeviewMaintenance_Click()
 {
-    if (gUpdateInProgress)
-        return;  // a modal window would hold the running download still
+    if (!ModalCommandMayStart())
+        return;
     const int32_t saved = gSelectedIndex;
     if (const Node* hit = TV1.DropHighlight())
         gSelectedIndex = hit->Index();

@@ -60,7 +60,7 @@ void frmMain::WireTitleEvents()
 void frmMain::NewCD()
 {
     try {
-        if (MousePointer() != vbArrow || gUpdateInProgress)  // a modal window would hold a download still
+        if (MousePointer() != vbArrow || !ModalCommandMayStart())
             return;
         gAddingTitle = true;
         gEditingTitle = false;
@@ -73,7 +73,7 @@ void frmMain::NewCD()
 
 void frmMain::ViewCDProperties()
 {
-    if (MousePointer() != vbArrow || gUpdateInProgress)  // a modal window would hold a download still
+    if (MousePointer() != vbArrow || !ModalCommandMayStart())
         return;
     const ListItem* current = ListView1.SelectedItem();
     if (ListView1.ListItems().Count() < 1 || m_sActiveView != kListView || !current || !current->Selected())
@@ -86,6 +86,8 @@ void frmMain::ViewCDProperties()
 
 void frmMain::RenameCD(const QString& sOldTitle)
 {
+    if (!ModalCommandMayStart())
+        return;
     const QString prompt = QStringLiteral("Please enter a new title for CD ") + sOldTitle + QLatin1Char('\r')
         + QStringLiteral("(Max.Length = ") + QString::number(gMaxLenTitle) + QStringLiteral(")");
     const QString newTitle =
@@ -111,7 +113,7 @@ void frmMain::RenameCD(const QString& sOldTitle)
 
 void frmMain::DeleteCD()
 {
-    if (MousePointer() != vbArrow || gUpdateInProgress)  // a modal window would hold a download still
+    if (MousePointer() != vbArrow || !ModalCommandMayStart())
         return;
     ListItem* current = ListView1.SelectedItem();
     const QString text = current ? current->Text() : QString();
@@ -142,8 +144,8 @@ void frmMain::DeleteCD()
 
 void frmMain::mnuListviewMaintenance_Click()
 {
-    if (gUpdateInProgress)
-        return;  // a modal window would hold the running download still
+    if (!ModalCommandMayStart())
+        return;
     Forms::Get<frmDatabase>().Show(vbModal);
     RefreshViews();
     // The reload leaves nothing focused; the list's keys work at once again.

@@ -50,7 +50,7 @@ const char* const kModalCommands[] = {"addcd", "modifycd", "deletecd", "maintena
 
 bool waitsForTheDownload(const QString& key)
 {
-    if (!gUpdateInProgress)
+    if (frmMain::ModalCommandMayStart())
         return false;
     for (const char* k : kModalCommands)
         if (key == QLatin1String(k))
@@ -130,6 +130,11 @@ void frmMain::Toolbar1_ButtonClick(Button& button)
 void frmMain::ShowSearchWindow()
 {
     Forms::Get<frmFind>().Show(vbModeless);
+}
+
+bool frmMain::ModalCommandMayStart()
+{
+    return !gUpdateInProgress;
 }
 
 void frmMain::UpdateHandOff()
