@@ -239,7 +239,11 @@ void frmFind::cmdSearch_Click()
 
     const MainFolder main = mainFolder();
     const search::Folder folder = search::FolderFromKeys(main.key, main.parentKey, main.grandparentKey);
-    switch (search::CheckScope(option, folder)) {
+    const search::ScopeCheck scope = search::CheckScope(option, folder);
+    // Its box would hold a running download still: the search waits.
+    if (scope != search::ScopeCheck::Go && !frmMain::ModalCommandMayStart())
+        return;
+    switch (scope) {
     case search::ScopeCheck::Refuse:
         MsgBox(QStringLiteral("You selected to search the search-category, which is not possible. Please select "
                               "to search all categories or select a different category in the main window."),

@@ -249,6 +249,20 @@ protected:
         return boxesMeanwhile.asked + windows + (opened - openedBefore);
     }
 
+    // The search dialog's Search over the root folder for the current
+    // platform asks whether to search all instead: the boxes it showed.
+    int searchQuestionsAsked()
+    {
+        if (!Forms::IsLoaded<frmFind>())
+            return -1;
+        ClickNode(QStringLiteral("root"));
+        frmFind& find = Forms::Get<frmFind>();
+        find.Option1(1).SetValue(true);
+        const CountedBoxes boxesMeanwhile;
+        find.cmdSearch_Click();
+        return boxesMeanwhile.asked;
+    }
+
     // The platform folder the commands act on, with its titles listed.
     const QString kFolder = QStringLiteral("key1");
     HttpTestServer server;
@@ -269,6 +283,7 @@ TEST_F(ToolbarUpdate, CommandsThatOpenAModalWindowWaitWhileTheDownloadRuns)
     QStringList openedDuring;
     QStringList offeredDuring;
     bool searchOpened = false;
+    int searchAskedDuring = -1;
     qint64 cancelTook = -1;
     QElapsedTimer clock;
     updateWith([&] {
@@ -283,6 +298,7 @@ TEST_F(ToolbarUpdate, CommandsThatOpenAModalWindowWaitWhileTheDownloadRuns)
         const size_t loaded = Forms::Loaded().size();
         click(QStringLiteral("search"));
         searchOpened = Forms::Loaded().size() > loaded;
+        searchAskedDuring = searchQuestionsAsked();
         clock.start();
         Forms::Get<frmDownload>().CancelButton.Press();
     });
@@ -290,12 +306,15 @@ TEST_F(ToolbarUpdate, CommandsThatOpenAModalWindowWaitWhileTheDownloadRuns)
     EXPECT_TRUE(openedDuring.isEmpty()) << openedDuring.join(QStringLiteral(", ")).toStdString();
     EXPECT_TRUE(offeredDuring.isEmpty()) << offeredDuring.join(QStringLiteral(", ")).toStdString();
     EXPECT_TRUE(searchOpened);
+    EXPECT_EQ(searchAskedDuring, 0);
     // Cancel holds at once: well under a second, even on a loaded machine.
     EXPECT_LT(cancelTook, 1000);
     EXPECT_FALSE(gUpdateInProgress);
 
+    EXPECT_EQ(searchQuestionsAsked(), 1);
     if (Forms::IsLoaded<frmFind>())
         Forms::Unload<frmFind>();
+    selectFolder(kFolder);
     QStringList waitingAfter;
     for (const Command& c : commands) {
         std::optional<bool> offered;
