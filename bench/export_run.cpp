@@ -79,15 +79,30 @@ double TimedFileExport(int destination, const QString& path, std::initializer_li
     return std::chrono::duration<double>((clock.at - pressed) - (answered - shown)).count();
 }
 
-double PeakResidentMB()
+namespace {
+
+// A memory figure of the process's status, "VmHWM:" or "VmRSS:", in MB.
+double statusMB(const QByteArray& field)
 {
     QFile status(QStringLiteral("/proc/self/status"));
     if (!status.open(QIODevice::ReadOnly))
         return 0;
     for (const QByteArray& line : status.readAll().split('\n'))
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024.0;
+        if (line.startsWith(field))
+            return line.mid(field.size()).trimmed().split(' ').value(0).toDouble() / 1024.0;
     return 0;
+}
+
+} // namespace
+
+double PeakResidentMB()
+{
+    return statusMB("VmHWM:");
+}
+
+double ResidentMB()
+{
+    return statusMB("VmRSS:");
 }
 
 void ResetPeakResident()

@@ -20,6 +20,8 @@ double TimedFileExport(int destination, const QString& path, std::initializer_li
 
 // The process's peak resident memory in MB since the last reset.
 double PeakResidentMB();
+// The process's resident memory in MB now.
+double ResidentMB();
 void ResetPeakResident();
 
 } // namespace bench

@@ -147,7 +147,8 @@ bool frmDownload::DownloadFile(const QString& strURL, const QString& strDestinat
 void frmDownload::ShowForDownload(DownloadCall& c)
 {
     c.destinationName = GetPathPart(c.destination, true, false);
-    c.addressName = GetPathPart(c.url, true, true);
+    // An address without a path has its login where the file name would be.
+    c.addressName = GetPathPart(AddressWithoutPassword(c.url), true, true);
     for (Label* l : {&SourceLabel, &TimeLabel, &ToLabel, &RateLabel})
         l->SetCaption(QString());
     ResumeNext([this] {

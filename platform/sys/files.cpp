@@ -176,15 +176,25 @@ void SetAttr(const QString& path, int attributes)
     if (!statPath(path, st))
         Raise(rterr::FileNotFound);
     const int bits = attributes & kKeptBits;
+    const mode_t before = st.st_mode & 07777;
+    const mode_t after = (bits & vbReadOnly) ? (before & ~mode_t(S_IWUSR | S_IWGRP | S_IWOTH)) : (before | S_IWUSR);
+    const QByteArray name = native(path);
+    // The marks are written while the owner may write the file: one that is
+    // read-only now gets that right for the moment.
+    mode_t current = before;
+    if (!(before & S_IWUSR) && ::chmod(name.constData(), before | S_IWUSR) == 0)
+        current = before | S_IWUSR;
     const QByteArray text = "0x" + QByteArray::number(bits, 16);
-    if (::setxattr(native(path).constData(), kAttrName, text.constData(), size_t(text.size()), 0) != 0) {
+    if (::setxattr(name.constData(), kAttrName, text.constData(), size_t(text.size()), 0) != 0) {
         // Without extended attributes only read-only and archive can be kept.
-        if (errno != ENOTSUP || (bits & (vbHidden | vbSystem)))
-            raiseFromErrno(errno, rterr::PathFileAccessError);
+        if (errno != ENOTSUP || (bits & (vbHidden | vbSystem))) {
+            const int error = errno;
+            if (current != before)
+                ::chmod(name.constData(), before);
+            raiseFromErrno(error, rterr::PathFileAccessError);
+        }
     }
-    mode_t mode = st.st_mode & 07777;
-    mode = (bits & vbReadOnly) ? (mode & ~mode_t(S_IWUSR | S_IWGRP | S_IWOTH)) : (mode | S_IWUSR);
-    if (mode != (st.st_mode & 07777) && ::chmod(native(path).constData(), mode) != 0)
+    if (after != current && ::chmod(name.constData(), after) != 0)
         raiseFromErrno(errno, rterr::PathFileAccessError);
 }
 

@@ -33,7 +33,13 @@ namespace {
 // end while it is open.
 class UserAwayAtOneBox : public DialogHandler {
 public:
-    explicit UserAwayAtOneBox(QString waitFor) : waitFor_(std::move(waitFor)) { previous_ = SetDialogHandler(this); }
+    // answersLate: the box is not closed for the close request; the user
+    // answers it a moment after the program heard the request.
+    explicit UserAwayAtOneBox(QString waitFor, bool answersLate = false)
+        : waitFor_(std::move(waitFor)), answersLate_(answersLate)
+    {
+        previous_ = SetDialogHandler(this);
+    }
     ~UserAwayAtOneBox() override { SetDialogHandler(previous_); }
 
     int msgBox(const DialogRecord& box) override
@@ -51,6 +57,8 @@ public:
         // Bounded: a box that is never closed fails the test, it does not hang it.
         QTimer::singleShot(15000, &loop, [&] { loop.quit(); });
         ::raise(SIGTERM);
+        if (answersLate_)
+            QTimer::singleShot(300, &loop, [&] { loop.quit(); });
         loop.exec();
         loop_ = nullptr;
         boxOpenMs = clock.elapsed();
@@ -63,7 +71,7 @@ public:
     }
     void closeOpenBoxes() override
     {
-        if (loop_)
+        if (loop_ && !answersLate_)
             loop_->quit();
     }
 
@@ -74,6 +82,7 @@ public:
 
 private:
     QString waitFor_;
+    bool answersLate_ = false;
     QEventLoop* loop_ = nullptr;
     DialogHandler* previous_ = nullptr;
 };
@@ -279,6 +288,39 @@ TEST_F(SystemClose, AtEveryUpdateBoxTheUpdateReturnsAndTheProgramCloses)
         settings::Reset(QStringLiteral("UpdateServer"));
         SetJetSignature(catalogPath(), SignatureInUse);
     }
+}
+
+// The close request reaches the main window while "Auto-Update" is still
+// open; once the user has answered it the program closes.
+TEST_F(SystemClose, AClosePutOffByTheAutoUpdateBoxGoesOnOnceItIsAnswered)
+{
+    QByteArray ini;
+    HttpTestServer server([&](const HttpRequest& r) {
+        if (r.path == "/software/updates/corvale.ini")
+            return HttpReply::file(ini, r);
+        return HttpReply::file(QByteArray(2000, 'u'), r);  // unsigned
+    });
+    ini = "[Major2]\r\nminor=5\r\nURL=" + server.base().toUtf8() + "/files/up.exe\r\n";
+    settings::SetValue(QStringLiteral("UpdateServer"), server.base());
+    Exchange().downloadUpdate = [] { return frmDownload::Update(); };
+    Exchange().cancelUpdate = [] { frmDownload::CancelUpdate(); };
+    QStringList started;
+    const updater::Launcher previous = updater::SetLauncher([&](const QString& program) {
+        started << program;
+        return true;
+    });
+    UserAwayAtOneBox user(QStringLiteral("Auto-Update"), true);
+    frmMain& main = Forms::Get<frmMain>();
+
+    main.Toolbar1_ButtonClick(main.Toolbar1.Buttons()(QStringLiteral("update")));
+
+    ASSERT_TRUE(user.signalled) << user.shown.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(QTest::qWaitFor([] { return !Forms::IsLoaded<frmMain>(); }, 5000)) << "the program kept running";
+    EXPECT_TRUE(started.isEmpty());
+    EXPECT_FALSE(gUpdateInProgress);
+    updater::SetLauncher(previous);
+    Exchange() = ExchangeEntry();
+    settings::Reset(QStringLiteral("UpdateServer"));
 }
 
 } // namespace

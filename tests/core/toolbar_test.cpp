@@ -5,13 +5,10 @@
 #include "platform/sys/settings.h"
 
 #include "program_under_test.h"
+#include "support/updater_signing.h"
 
-#include <QCryptographicHash>
 #include <QFile>
 
-#include <openssl/evp.h>
-
-#include <memory>
 #include <ostream>
 
 static void PrintTo(const QString& s, std::ostream* os)
@@ -56,33 +53,13 @@ protected:
     // An updater in the update folder, signed with a key the settings pin.
     QString signedUpdater()
     {
-        EVP_PKEY* raw = nullptr;
-        std::unique_ptr<EVP_PKEY_CTX, decltype(&EVP_PKEY_CTX_free)> ctx(EVP_PKEY_CTX_new_id(EVP_PKEY_ED25519, nullptr),
-                                                                       &EVP_PKEY_CTX_free);
-        EVP_PKEY_keygen_init(ctx.get());
-        EVP_PKEY_keygen(ctx.get(), &raw);
-        std::unique_ptr<EVP_PKEY, decltype(&EVP_PKEY_free)> key(raw, &EVP_PKEY_free);
-        unsigned char pub[32];
-        size_t len = sizeof pub;
-        EVP_PKEY_get_raw_public_key(key.get(), pub, &len);
-        settings::SetValue(QStringLiteral("UpdaterPublicKey"),
-                           QString::fromLatin1(QByteArray(reinterpret_cast<char*>(pub), int(len)).toBase64()));
-
+        const UpdaterKey key;
+        key.Pin();
         const QByteArray program("#!/bin/sh\nexit 0\n");
-        updater::Manifest m;
-        m.publisher = settings::UpdaterPublisher();
-        m.name = QStringLiteral("corvale-update.bin");
-        m.version = QStringLiteral("2.4.1");
-        m.length = program.size();
-        m.sha256 = QCryptographicHash::hash(program, QCryptographicHash::Sha256);
-        manifest = updater::ManifestText(m);
-        std::unique_ptr<EVP_MD_CTX, decltype(&EVP_MD_CTX_free)> md(EVP_MD_CTX_new(), &EVP_MD_CTX_free);
-        EVP_DigestSignInit(md.get(), nullptr, nullptr, nullptr, key.get());
-        unsigned char sig[64];
-        size_t sigLen = sizeof sig;
-        EVP_DigestSign(md.get(), sig, &sigLen, reinterpret_cast<const unsigned char*>(manifest.constData()),
-                       size_t(manifest.size()));
-        signature = QByteArray(reinterpret_cast<char*>(sig), int(sigLen));
+        const updater::SignedManifest m =
+            key.SignManifest(UpdaterManifest(program, QStringLiteral("corvale-update.bin"), QStringLiteral("2.4.1")));
+        manifest = m.text;
+        signature = m.signature;
         return place(program);
     }
 

@@ -2,53 +2,18 @@
 
 #include "platform/sys/settings.h"
 #include "support/temp_folder.h"
+#include "support/updater_signing.h"
 
 #include <gtest/gtest.h>
 
-#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTest>
 
-#include <openssl/evp.h>
-
 #include <sys/stat.h>
 
-#include <memory>
-
 namespace {
-
-using KeyPtr = std::unique_ptr<EVP_PKEY, decltype(&EVP_PKEY_free)>;
-
-KeyPtr newKey()
-{
-    EVP_PKEY* key = nullptr;
-    std::unique_ptr<EVP_PKEY_CTX, decltype(&EVP_PKEY_CTX_free)> ctx(
-        EVP_PKEY_CTX_new_id(EVP_PKEY_ED25519, nullptr), &EVP_PKEY_CTX_free);
-    EVP_PKEY_keygen_init(ctx.get());
-    EVP_PKEY_keygen(ctx.get(), &key);
-    return KeyPtr(key, &EVP_PKEY_free);
-}
-
-QString publicKeyBase64(EVP_PKEY* key)
-{
-    unsigned char raw[32];
-    size_t len = sizeof raw;
-    EVP_PKEY_get_raw_public_key(key, raw, &len);
-    return QString::fromLatin1(QByteArray(reinterpret_cast<char*>(raw), int(len)).toBase64());
-}
-
-QByteArray sign(EVP_PKEY* key, const QByteArray& message)
-{
-    std::unique_ptr<EVP_MD_CTX, decltype(&EVP_MD_CTX_free)> ctx(EVP_MD_CTX_new(), &EVP_MD_CTX_free);
-    EVP_DigestSignInit(ctx.get(), nullptr, nullptr, nullptr, key);
-    unsigned char sig[64];
-    size_t len = sizeof sig;
-    EVP_DigestSign(ctx.get(), sig, &len, reinterpret_cast<const unsigned char*>(message.constData()),
-                   size_t(message.size()));
-    return QByteArray(reinterpret_cast<char*>(sig), int(len));
-}
 
 void writeFile(const QString& path, const QByteArray& bytes)
 {
@@ -65,19 +30,7 @@ const QString kName = QStringLiteral("setup.bin");
 updater::Manifest manifestOf(const QByteArray& program, const QString& name = kName, const QString& version = kVersion,
                              const QString& publisher = kPublisher)
 {
-    updater::Manifest m;
-    m.publisher = publisher;
-    m.name = name;
-    m.version = version;
-    m.length = program.size();
-    m.sha256 = QCryptographicHash::hash(program, QCryptographicHash::Sha256);
-    return m;
-}
-
-updater::SignedManifest signedBy(EVP_PKEY* key, const updater::Manifest& m)
-{
-    const QByteArray text = updater::ManifestText(m);
-    return {text, sign(key, text)};
+    return UpdaterManifest(program, name, version, publisher);
 }
 
 class UpdaterCheck : public testing::Test {
@@ -88,7 +41,7 @@ protected:
         oldTmp = qgetenv("TMPDIR");
         qputenv("XDG_CONFIG_HOME", config.path().toUtf8());
         qputenv("TMPDIR", scratch.path().toUtf8());
-        settings::SetValue(QStringLiteral("UpdaterPublicKey"), publicKeyBase64(key.get()));
+        key.Pin();
         QDir().mkpath(updateFolder());
         previous = updater::SetLauncher([this](const QString& program) {
             started << program;
@@ -121,8 +74,8 @@ protected:
     TempFolder scratch;
     QByteArray oldConfig;
     QByteArray oldTmp;
-    KeyPtr key = newKey();
-    KeyPtr otherKey = newKey();
+    UpdaterKey key;
+    UpdaterKey otherKey;
     QStringList started;
     updater::Launcher previous;
 };
@@ -130,7 +83,7 @@ protected:
 TEST_F(UpdaterCheck, StartsTheCheckedFileItselfAndLeavesNoCopy)
 {
     const QString path = place(kProgram);
-    ASSERT_TRUE(start(path, signedBy(key.get(), manifestOf(kProgram))));
+    ASSERT_TRUE(start(path, key.SignManifest(manifestOf(kProgram))));
     ASSERT_EQ(started.size(), 1);
     EXPECT_EQ(started.first(), path);
     struct stat st {};
@@ -143,7 +96,7 @@ TEST_F(UpdaterCheck, StartsTheCheckedFileItselfAndLeavesNoCopy)
 
 TEST_F(UpdaterCheck, NeverStartsAnUpdaterThatIsNotAuthentic)
 {
-    const updater::SignedManifest good = signedBy(key.get(), manifestOf(kProgram));
+    const updater::SignedManifest good = key.SignManifest(manifestOf(kProgram));
     QByteArray tampered = kProgram;
     tampered[12] = tampered[12] ^ 0x01;  // a byte of the program changed after signing
     updater::SignedManifest badSignature = good;
@@ -162,18 +115,18 @@ TEST_F(UpdaterCheck, NeverStartsAnUpdaterThatIsNotAuthentic)
         {"no manifest", kProgram, {}, kVersion},
         {"no signature", kProgram, {good.text, {}}, kVersion},
         {"empty file", QByteArray(), good, kVersion},
-        {"signed with another key", kProgram, signedBy(otherKey.get(), manifestOf(kProgram)), kVersion},
+        {"signed with another key", kProgram, otherKey.SignManifest(manifestOf(kProgram)), kVersion},
         {"program changed after signing", tampered, good, kVersion},
         {"longer than signed", kProgram + "x", good, kVersion},
         {"publisher name swapped", kProgram, renamed, kVersion},
         {"manifest written otherwise", kProgram, spaced, kVersion},
         {"signature damaged", kProgram, badSignature, kVersion},
         {"validly signed, but for another publisher",
-         kProgram, signedBy(key.get(), manifestOf(kProgram, kName, kVersion, QStringLiteral("Someone Else"))), kVersion},
+         kProgram, key.SignManifest(manifestOf(kProgram, kName, kVersion, QStringLiteral("Someone Else"))), kVersion},
         {"validly signed, but for another file name",
-         kProgram, signedBy(key.get(), manifestOf(kProgram, QStringLiteral("other.bin"))), kVersion},
+         kProgram, key.SignManifest(manifestOf(kProgram, QStringLiteral("other.bin"))), kVersion},
         {"an older updater, validly signed, served as the new version",
-         kProgram, signedBy(key.get(), manifestOf(kProgram, kName, QStringLiteral("2.3.9"))), kVersion},
+         kProgram, key.SignManifest(manifestOf(kProgram, kName, QStringLiteral("2.3.9"))), kVersion},
         {"no version announced", kProgram, good, QString()},
     };
     for (const auto& c : cases) {
@@ -206,7 +159,7 @@ TEST_F(UpdaterCheck, AManifestIsReadOnlyInItsOneWritingOfEachValue)
 
 TEST_F(UpdaterCheck, NeedsThePinnedKeyAndAFileDirectlyInTheUpdateFolder)
 {
-    const updater::SignedManifest good = signedBy(key.get(), manifestOf(kProgram));
+    const updater::SignedManifest good = key.SignManifest(manifestOf(kProgram));
 
     // Outside the update folder.
     const QString elsewhere = windows.file(kName);
@@ -231,7 +184,7 @@ TEST_F(UpdaterCheck, NeedsThePinnedKeyAndAFileDirectlyInTheUpdateFolder)
     QFile::remove(windows.file("second"));
 
     // Missing file.
-    EXPECT_FALSE(start(updateFolder() + QStringLiteral("/gone.bin"), signedBy(key.get(), manifestOf(kProgram, "gone.bin"))));
+    EXPECT_FALSE(start(updateFolder() + QStringLiteral("/gone.bin"), key.SignManifest(manifestOf(kProgram, "gone.bin"))));
 
     // No key pinned, or a key that is no Ed25519 public key.
     settings::Reset(QStringLiteral("UpdaterPublicKey"));
@@ -242,7 +195,7 @@ TEST_F(UpdaterCheck, NeedsThePinnedKeyAndAFileDirectlyInTheUpdateFolder)
     EXPECT_TRUE(started.isEmpty());
 
     // With the key back the same file starts.
-    settings::SetValue(QStringLiteral("UpdaterPublicKey"), publicKeyBase64(key.get()));
+    key.Pin();
     EXPECT_TRUE(start(path, good));
     EXPECT_EQ(started.size(), 1);
 }
@@ -255,7 +208,7 @@ TEST_F(UpdaterCheck, TheRealLauncherRunsTheCheckedProgram)
     // Shell characters in the name mean nothing: the program is started directly.
     const QString name = QStringLiteral("up date;x.sh");
     const QString path = place(script, name);
-    ASSERT_TRUE(start(path, signedBy(key.get(), manifestOf(script, name))));
+    ASSERT_TRUE(start(path, key.SignManifest(manifestOf(script, name))));
     QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(ran), 10000);
 }
 
@@ -267,7 +220,7 @@ TEST_F(UpdaterCheck, ALargeUpdaterIsCheckedAndStartedInPlace)
     for (qsizetype i = 0; i < program.size(); i += 4096)
         program[i] = char(i / 4096);
     const QString path = place(program);
-    const updater::SignedManifest m = signedBy(key.get(), manifestOf(program));
+    const updater::SignedManifest m = key.SignManifest(manifestOf(program));
     program.clear();
     program.squeeze();
     ASSERT_TRUE(start(path, m));

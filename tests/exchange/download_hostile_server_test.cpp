@@ -202,3 +202,15 @@ TEST_F(HostileServer, NoBoxShowsThePasswordOfTheAddress)
     ASSERT_EQ(server.requests().size(), 1);
     EXPECT_TRUE(server.requests()[0].header("authorization").isEmpty());
 }
+
+// An address without a path has its login where the file name would be.
+TEST_F(HostileServer, TheWindowShowsNoPasswordOfTheAddress)
+{
+    HttpTestServer server([&](const HttpRequest& r) { return HttpReply::file(QByteArray(2000, 'u'), r); });
+    frmDownload& f = Forms::Get<frmDownload>();
+    const QString url = QStringLiteral("http://bob:s3cret@127.0.0.1:%1").arg(server.port());
+    ASSERT_TRUE(f.DownloadFile(url, target, QString(), QString(), true));
+    for (const QString& shown : {f.SourceLabel.Caption(), f.Caption(), f.ToLabel.Caption(), f.StatusLabel.Caption()})
+        EXPECT_FALSE(shown.contains(QLatin1String("s3cret"))) << shown.toStdString();
+    EXPECT_EQ(f.SourceLabel.Caption(), QStringLiteral("bob@127.0.0.1:%1 from 127.0.0.1").arg(server.port()));
+}

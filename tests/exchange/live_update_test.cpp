@@ -11,21 +11,18 @@
 #include "platform/sys/settings.h"
 
 #include "support/temp_folder.h"
+#include "support/updater_signing.h"
 
-#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
 #include <gtest/gtest.h>
 
-#include <openssl/evp.h>
-
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <functional>
-#include <memory>
 #include <mutex>
 
 namespace {
@@ -462,31 +459,12 @@ TEST_F(LiveUpdate, AnEmptyUpdaterIsSaidToBeOneAndNothingStarts)
 // holds it against the version the INI announced.
 TEST_F(LiveUpdate, TheSignedManifestDecidesWhichVersionMayStart)
 {
-    EVP_PKEY* raw = nullptr;
-    std::unique_ptr<EVP_PKEY_CTX, decltype(&EVP_PKEY_CTX_free)> ctx(EVP_PKEY_CTX_new_id(EVP_PKEY_ED25519, nullptr),
-                                                                   &EVP_PKEY_CTX_free);
-    EVP_PKEY_keygen_init(ctx.get());
-    EVP_PKEY_keygen(ctx.get(), &raw);
-    std::unique_ptr<EVP_PKEY, decltype(&EVP_PKEY_free)> key(raw, &EVP_PKEY_free);
-    unsigned char pub[32];
-    size_t pubLen = sizeof pub;
-    EVP_PKEY_get_raw_public_key(key.get(), pub, &pubLen);
-    settings::SetValue(QStringLiteral("UpdaterPublicKey"),
-                       QString::fromLatin1(QByteArray(reinterpret_cast<char*>(pub), int(pubLen)).toBase64()));
-
-    updater::Manifest m;
-    m.publisher = settings::UpdaterPublisher();
-    m.name = QStringLiteral("up.exe");
-    m.version = QStringLiteral("2.4.1");
-    m.length = kUpdater.size();
-    m.sha256 = QCryptographicHash::hash(kUpdater, QCryptographicHash::Sha256);
-    const QByteArray text = updater::ManifestText(m);
-    std::unique_ptr<EVP_MD_CTX, decltype(&EVP_MD_CTX_free)> md(EVP_MD_CTX_new(), &EVP_MD_CTX_free);
-    EVP_DigestSignInit(md.get(), nullptr, nullptr, nullptr, key.get());
-    unsigned char sig[64];
-    size_t sigLen = sizeof sig;
-    EVP_DigestSign(md.get(), sig, &sigLen, reinterpret_cast<const unsigned char*>(text.constData()), size_t(text.size()));
-    const QByteArray signature(reinterpret_cast<char*>(sig), int(sigLen));
+    const UpdaterKey key;
+    key.Pin();
+    const updater::SignedManifest signedManifest =
+        key.SignManifest(UpdaterManifest(kUpdater, QStringLiteral("up.exe"), QStringLiteral("2.4.1")));
+    const QByteArray& text = signedManifest.text;
+    const QByteArray& signature = signedManifest.signature;
 
     QStringList started;
     const updater::Launcher previous = updater::SetLauncher([&](const QString& program) {

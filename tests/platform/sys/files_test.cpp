@@ -6,7 +6,10 @@
 
 #include <QDir>
 
+#include <linux/capability.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
 int ErrorOf(const std::function<void()>& step)
 {
@@ -26,9 +29,62 @@ mode_t modeOf(const QString& path)
     return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? st.st_mode & 0777 : 0;
 }
 
+// Root may write any file whatever its mode; on this thread it meets the
+// modes as any other user does, for as long as this lives.
+class AsAnOrdinaryUser {
+public:
+    AsAnOrdinaryUser()
+    {
+        if (::geteuid() != 0 || ::syscall(SYS_capget, &header_, saved_) != 0)
+            return;
+        __user_cap_data_struct lowered[2] = {saved_[0], saved_[1]};
+        lowered[0].effective &= ~((1u << CAP_DAC_OVERRIDE) | (1u << CAP_DAC_READ_SEARCH));
+        lowered_ = ::syscall(SYS_capset, &header_, lowered) == 0;
+    }
+    ~AsAnOrdinaryUser()
+    {
+        if (lowered_)
+            ::syscall(SYS_capset, &header_, saved_);
+    }
+    AsAnOrdinaryUser(const AsAnOrdinaryUser&) = delete;
+    AsAnOrdinaryUser& operator=(const AsAnOrdinaryUser&) = delete;
+
+private:
+    __user_cap_header_struct header_{_LINUX_CAPABILITY_VERSION_3, 0};
+    __user_cap_data_struct saved_[2]{};
+    bool lowered_ = false;
+};
+
 } // namespace
 
 using Files = SysTest;
+
+// An earlier updater marked read-only and hidden is replaced: its owner may
+// take the marks off although the file's mode forbids writing to it.
+TEST_F(Files, AReadOnlyFileLosesTheAttributeForItsOwner)
+{
+    const QString f = file("CorvaleUpdate.exe");
+    writeRaw(f, "old");
+    SetAttr(f, vbReadOnly | vbHidden);
+    {
+        const AsAnOrdinaryUser user;
+        EXPECT_EQ(ErrorOf([&] { SetAttr(f, vbArchive); }), 0);
+        EXPECT_EQ(GetAttr(f), vbArchive);
+        EXPECT_EQ(ErrorOf([&] { Kill(f); }), 0);
+    }
+    EXPECT_FALSE(QFile::exists(f));
+
+    // A file whose mode already forbids writing takes the marks too.
+    const QString g = file("copied-from-cd");
+    writeRaw(g, "x");
+    ::chmod(QFile::encodeName(g).constData(), 0444);
+    {
+        const AsAnOrdinaryUser user;
+        EXPECT_EQ(ErrorOf([&] { SetAttr(g, vbReadOnly | vbHidden); }), 0);
+    }
+    EXPECT_EQ(GetAttr(g), vbReadOnly | vbHidden);
+    EXPECT_EQ(modeOf(g), 0444u);
+}
 
 TEST_F(Files, AttributesAreKeptAndReadBack)
 {
