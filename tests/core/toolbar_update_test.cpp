@@ -6,7 +6,8 @@
 #include "platform/sys/settings.h"
 #include "tests/platform/inet/http_test_server.h"
 
-#include "program_under_test.h"
+#include "support/program_harness.h"
+#include "core/shared_state.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -17,7 +18,7 @@
 
 namespace {
 
-class ToolbarUpdate : public program::ProgramTest {
+class ToolbarUpdate : public ProgramUnderTest {
 protected:
     ToolbarUpdate()
         : server([](const HttpRequest& r) {
@@ -29,8 +30,9 @@ protected:
     }
     void SetUp() override
     {
-        ProgramTest::SetUp();
-        start();
+        ProgramUnderTest::SetUp();
+        WriteCatalog(harness::AddCollection);
+        StartProgram();
         settings::SetValue(QStringLiteral("UpdateServer"), server.base());
         Exchange().downloadUpdate = [] { return frmDownload::Update(); };
         Exchange().cancelUpdate = [] { frmDownload::CancelUpdate(); };
@@ -42,7 +44,7 @@ protected:
     {
         Exchange() = ExchangeEntry();
         settings::Reset(QStringLiteral("UpdateServer"));
-        ProgramTest::TearDown();
+        ProgramUnderTest::TearDown();
     }
 
     frmMain& main() { return Forms::Get<frmMain>(); }
@@ -95,7 +97,7 @@ TEST_F(ToolbarUpdate, CommandsThatOpenAModalWindowWaitWhileTheDownloadRuns)
 {
     const QStringList waiting = {QStringLiteral("addcd"), QStringLiteral("modifycd"), QStringLiteral("deletecd"),
                                  QStringLiteral("maintenance"), QStringLiteral("import"), QStringLiteral("export")};
-    selectFolder(main().TV1.Nodes()(2).Key());
+    SelectFolder(main().TV1.Nodes()(2).Key());
     QStringList enabledDuring;
     bool editorOpened = false;
     bool searchOpened = false;
