@@ -73,9 +73,8 @@ protected:
     QString CompactionPath() const;
 
     // ---- Start-up and the main window ----
-    // Runs the whole start-up, whatever its end; fails the test when it left
-    // no main window loaded (a start-up that is to end the program calls
-    // Forms::Get<frmMain>() itself).
+    // Runs the whole start-up; fails the test when it ended the program (a
+    // test of a start-up that is to end it calls Forms::Get<frmMain>() itself).
     frmMain& StartProgram();
     // Start-up to the first listed folder; fails the test when it aborts.
     // With activate the window then is the active one, as it is for a user
