@@ -46,6 +46,15 @@ protected:
     {
         fixture::MakeCatalog(programFile(QStringLiteral("data.cdb")), fixture::TestPassword, options);
     }
+    // That catalogue opened as start-up opens it, with the sample titles.
+    void openSampleCatalogue()
+    {
+        makeCatalog();
+        gDatabasePath = programFile(QStringLiteral("data.cdb"));
+        gDatabasePassword = fixture::TestPassword;
+        OpenMainDatabase();
+        fixture::AddSampleTitles(*gDatabase);
+    }
 
     TempFolder temp;
     DialogScript boxes;

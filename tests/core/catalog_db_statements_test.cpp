@@ -24,11 +24,7 @@ protected:
     void SetUp() override
     {
         CatalogDbTest::SetUp();
-        makeCatalog();
-        gDatabasePath = programFile(QStringLiteral("data.cdb"));
-        gDatabasePassword = fixture::TestPassword;
-        OpenMainDatabase();
-        fixture::AddSampleTitles(*gDatabase);
+        openSampleCatalogue();
     }
 
     // The values of one field over every row of a statement.

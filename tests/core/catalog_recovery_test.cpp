@@ -2,7 +2,9 @@
 // catalogue, a link or an older program left: the user's titles are never
 // stranded, a log is laid only over its own catalogue, and damage is named.
 
-#include "program_under_test.h"
+#include "support/program_harness.h"
+#include "core/shared_state.h"
+#include "support/catalog_fixture.h"
 
 #include "core/catalog_db.h"
 #include "platform/sys/files.h"
@@ -15,18 +17,21 @@
 
 namespace {
 
-using program::ProgramTest;
-
-class CatalogRecovery : public ProgramTest {
+class CatalogRecovery : public ProgramUnderTest {
 protected:
+    void SetUp() override
+    {
+        ProgramUnderTest::SetUp();
+        WriteCatalog(harness::AddCollection);
+    }
     QString templatePath() const { return app.file(QStringLiteral("data.dll")); }
 
     void remakeCollection()
     {
-        QFile::remove(catalogPath());
-        fixture::MakeCatalog(catalogPath());
-        dao::DatabasePtr db = fixture::OpenCatalog(catalogPath());
-        program::AddCollection(*db);
+        QFile::remove(CatalogPath());
+        fixture::MakeCatalog(CatalogPath());
+        dao::DatabasePtr db = fixture::OpenCatalog(CatalogPath());
+        harness::AddCollection(*db);
         db->Close();
     }
 
@@ -43,7 +48,7 @@ protected:
         main.SetMousePointer(vbArrow);
         EXPECT_TRUE(Forms::Unload(main));
         EXPECT_EQ(ReadBytes(file, 4, 15), QByteArray("Standard Jet DF"));
-        EXPECT_FALSE(QFileInfo::exists(compactionPath()));
+        EXPECT_FALSE(QFileInfo::exists(CompactionPath()));
         for (const char* log : {"-wal", "-shm", "-journal"})
             EXPECT_FALSE(QFileInfo::exists(file + QLatin1String(log))) << log;
         EXPECT_EQ(IntegrityCheck(file), QStringLiteral("ok"));
@@ -75,10 +80,10 @@ TEST_F(CatalogRecovery, ALogOfAnotherCatalogueIsSetAsideAndNamed)
         int titles;
     };
     const Case cases[] = {
-        {"catalogue removed: the template is installed", [&] { QFile::remove(catalogPath()); }, 0},
-        {"catalogue replaced by a copy at rest", [&] { SetJetSignature(catalogPath(), SignatureAtRest); }, 3},
+        {"catalogue removed: the template is installed", [&] { QFile::remove(CatalogPath()); }, 0},
+        {"catalogue replaced by a copy at rest", [&] { SetJetSignature(CatalogPath(), SignatureAtRest); }, 3},
         {"catalogue replaced by a copy in use, the old run's record left",
-         [&] { WriteBytes(catalogPath() + QStringLiteral("-run"), 0, QByteArray("0123456789abcdef")); }, 3},
+         [&] { WriteBytes(CatalogPath() + QStringLiteral("-run"), 0, QByteArray("0123456789abcdef")); }, 3},
     };
     fixture::MakeCatalog(templatePath());
     for (const Case& c : cases) {
@@ -86,7 +91,7 @@ TEST_F(CatalogRecovery, ALogOfAnotherCatalogueIsSetAsideAndNamed)
         ResetSharedState();
         remakeCollection();
         c.arrange();
-        WriteBytes(catalogPath() + QStringLiteral("-wal"), 0, log);
+        WriteBytes(CatalogPath() + QStringLiteral("-wal"), 0, log);
         DialogScript script;
         script.answer(vbOK);
 
@@ -96,14 +101,14 @@ TEST_F(CatalogRecovery, ALogOfAnotherCatalogueIsSetAsideAndNamed)
         ASSERT_EQ(script.boxes().size(), 1);
         EXPECT_EQ(script.boxes()[0].title, QStringLiteral("Database changes set aside"));
         EXPECT_EQ(script.boxes()[0].icon, vbExclamation);
-        EXPECT_TRUE(script.boxes()[0].prompt.contains(catalogPath() + QStringLiteral("-wal.stale")));
-        EXPECT_EQ(fixture::FileBytes(catalogPath() + QStringLiteral("-wal.stale")), log);
+        EXPECT_TRUE(script.boxes()[0].prompt.contains(CatalogPath() + QStringLiteral("-wal.stale")));
+        EXPECT_EQ(fixture::FileBytes(CatalogPath() + QStringLiteral("-wal.stale")), log);
         EXPECT_EQ(titleCount(), c.titles);
         dao::RecordsetPtr foreign = gDatabase->OpenRecordset(QStringLiteral("select * from Tracks where TrackName = 'foreign'"));
         EXPECT_TRUE(foreign->Eof());
-        exitAndCheck(catalogPath());
+        exitAndCheck(CatalogPath());
         EXPECT_EQ(script.boxes().size(), 1);
-        QFile::remove(catalogPath() + QStringLiteral("-wal.stale"));
+        QFile::remove(CatalogPath() + QStringLiteral("-wal.stale"));
     }
 }
 
@@ -111,7 +116,7 @@ TEST_F(CatalogRecovery, ALogOfAnotherCatalogueIsSetAsideAndNamed)
 TEST_F(CatalogRecovery, TheCataloguesOwnLogIsApplied)
 {
     const QStringList files = {QStringLiteral("data.cdb"), QStringLiteral("data.cdb-wal"), QStringLiteral("data.cdb-run")};
-    start();
+    StartProgram();
     ASSERT_FALSE(gAbortStartup);
     gDatabase->Execute(QStringLiteral("INSERT INTO Tracks VALUES (1, 50, 'late')"));
     // The files as a crash would leave them, taken while the program runs.
@@ -124,33 +129,33 @@ TEST_F(CatalogRecovery, TheCataloguesOwnLogIsApplied)
     }
     ResetSharedState();
 
-    start();
+    StartProgram();
     ASSERT_FALSE(gAbortStartup);
     EXPECT_EQ(boxes.count(), 0);
     dao::RecordsetPtr late = gDatabase->OpenRecordset(QStringLiteral("select * from Tracks where TrackName = 'late'"));
     EXPECT_FALSE(late->Eof());
-    exitAndCheck(catalogPath());
+    exitAndCheck(CatalogPath());
 }
 
 // The catalogue is gone but an interrupted compaction's copy is there: it
 // takes the catalogue's place, and the user is told.
 TEST_F(CatalogRecovery, AMissingCatalogueIsRestoredFromTheCompactedCopy)
 {
-    QFile::copy(catalogPath(), templatePath());
-    QFile::rename(catalogPath(), compactionPath());
-    WriteBytes(compactionPath() + QStringLiteral("-journal"), 0, QByteArray("its journal"));
+    QFile::copy(CatalogPath(), templatePath());
+    QFile::rename(CatalogPath(), CompactionPath());
+    WriteBytes(CompactionPath() + QStringLiteral("-journal"), 0, QByteArray("its journal"));
     boxes.answer(vbOK);
 
-    start();
+    StartProgram();
 
     ASSERT_FALSE(gAbortStartup);
     ASSERT_EQ(boxes.count(), 1);
     EXPECT_EQ(boxes.last().title, QStringLiteral("Database restored"));
     EXPECT_EQ(boxes.last().icon, vbInformation);
-    EXPECT_FALSE(QFileInfo::exists(compactionPath()));
-    EXPECT_FALSE(QFileInfo::exists(compactionPath() + QStringLiteral("-journal")));
+    EXPECT_FALSE(QFileInfo::exists(CompactionPath()));
+    EXPECT_FALSE(QFileInfo::exists(CompactionPath() + QStringLiteral("-journal")));
     EXPECT_EQ(titleCount(), 3);
-    exitAndCheck(catalogPath());
+    exitAndCheck(CatalogPath());
     EXPECT_EQ(boxes.count(), 1);
 }
 
@@ -159,14 +164,14 @@ TEST_F(CatalogRecovery, ALinkedCatalogueStaysALink)
 {
     TempFolder elsewhere;
     const QString real = elsewhere.file(QStringLiteral("collection.cdb"));
-    ASSERT_TRUE(QFile::rename(catalogPath(), real));
-    ASSERT_TRUE(QFile::link(real, catalogPath()));
+    ASSERT_TRUE(QFile::rename(CatalogPath(), real));
+    ASSERT_TRUE(QFile::link(real, CatalogPath()));
 
-    start();
+    StartProgram();
     ASSERT_FALSE(gAbortStartup);
     exitAndCheck(real);
-    EXPECT_TRUE(QFileInfo(catalogPath()).isSymLink());
-    EXPECT_EQ(QFileInfo(catalogPath()).symLinkTarget(), real);
+    EXPECT_TRUE(QFileInfo(CatalogPath()).isSymLink());
+    EXPECT_EQ(QFileInfo(CatalogPath()).symLinkTarget(), real);
     EXPECT_FALSE(QFileInfo::exists(elsewhere.file(QStringLiteral("data.compacted"))));
     EXPECT_EQ(boxes.count(), 0);
     SetJetSignature(real, SignatureInUse);
@@ -180,12 +185,12 @@ TEST_F(CatalogRecovery, ALinkedCatalogueStaysALink)
 TEST_F(CatalogRecovery, ADamagedCatalogueIsNamedAndLeftUntouched)
 {
     {
-        dao::DatabasePtr db = fixture::OpenCatalog(catalogPath());
+        dao::DatabasePtr db = fixture::OpenCatalog(CatalogPath());
         for (int i = 0; i < 400; ++i)
             db->Execute(QStringLiteral("INSERT INTO Tracks VALUES (1, %1, '%2')").arg(i + 10).arg(QString(80, 'x')));
         db->Close();
     }
-    const QByteArray whole = fixture::FileBytes(catalogPath());
+    const QByteArray whole = fixture::FileBytes(CatalogPath());
     for (const QByteArray& signature : {QByteArray("Standard Jet DB"), QByteArray("Standard Jet DF")}) {
         SCOPED_TRACE(signature.constData());
         ResetSharedState();
@@ -194,8 +199,8 @@ TEST_F(CatalogRecovery, ADamagedCatalogueIsNamedAndLeftUntouched)
         std::mt19937 random(3);
         for (int at = 4096 + 6 * 4096; at < 4096 + 8 * 4096; ++at)
             damaged[at] = char(random());
-        QFile::remove(catalogPath());
-        WriteBytes(catalogPath(), 0, damaged);
+        QFile::remove(CatalogPath());
+        WriteBytes(CatalogPath(), 0, damaged);
         DialogScript script;
         script.answer(vbOK).answer(vbOK);
 
@@ -203,14 +208,14 @@ TEST_F(CatalogRecovery, ADamagedCatalogueIsNamedAndLeftUntouched)
 
         EXPECT_TRUE(gAbortStartup);
         ASSERT_EQ(script.boxes().size(), 2);
-        EXPECT_EQ(script.boxes()[0].prompt, QStringLiteral("The database ") + catalogPath()
+        EXPECT_EQ(script.boxes()[0].prompt, QStringLiteral("The database ") + CatalogPath()
                                                 + QStringLiteral(" is damaged. Corvale has left it as it is; please "
                                                                  "restore it from a backup copy."));
         EXPECT_TRUE(script.boxes()[1].prompt.startsWith(QStringLiteral("Unable to load Corvale!.")));
         EXPECT_FALSE(Forms::IsLoaded<frmMain>());
-        EXPECT_EQ(fixture::FileBytes(catalogPath()), damaged);
-        EXPECT_FALSE(QFileInfo::exists(compactionPath()));
-        EXPECT_FALSE(QFileInfo::exists(catalogPath() + QStringLiteral("-wal")));
+        EXPECT_EQ(fixture::FileBytes(CatalogPath()), damaged);
+        EXPECT_FALSE(QFileInfo::exists(CompactionPath()));
+        EXPECT_FALSE(QFileInfo::exists(CatalogPath() + QStringLiteral("-wal")));
     }
 }
 
@@ -218,7 +223,7 @@ TEST_F(CatalogRecovery, ADamagedCatalogueIsNamedAndLeftUntouched)
 // writes neither a signature nor a run mark into it, nor anything beside it.
 TEST_F(CatalogRecovery, ARefusedFileStaysByteForByte)
 {
-    const QByteArray whole = fixture::FileBytes(catalogPath());
+    const QByteArray whole = fixture::FileBytes(CatalogPath());
     QByteArray atRest = whole;
     atRest.replace(4, 15, QByteArray("Standard Jet DF"));
     const struct {
@@ -234,9 +239,9 @@ TEST_F(CatalogRecovery, ARefusedFileStaysByteForByte)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         ResetSharedState();
-        QFile::remove(catalogPath());
-        QFile::remove(catalogPath() + QStringLiteral("-run"));
-        WriteBytes(catalogPath(), 0, c.bytes);
+        QFile::remove(CatalogPath());
+        QFile::remove(CatalogPath() + QStringLiteral("-run"));
+        WriteBytes(CatalogPath(), 0, c.bytes);
         DialogScript script;
         script.answer(vbOK).answer(vbOK);
 
@@ -244,9 +249,9 @@ TEST_F(CatalogRecovery, ARefusedFileStaysByteForByte)
 
         EXPECT_TRUE(gAbortStartup);
         EXPECT_EQ(script.count(), 2);
-        EXPECT_EQ(fixture::FileBytes(catalogPath()), c.bytes);
-        EXPECT_FALSE(QFileInfo::exists(catalogPath() + QStringLiteral("-run")));
-        EXPECT_FALSE(QFileInfo::exists(catalogPath() + QStringLiteral("-journal")));
+        EXPECT_EQ(fixture::FileBytes(CatalogPath()), c.bytes);
+        EXPECT_FALSE(QFileInfo::exists(CatalogPath() + QStringLiteral("-run")));
+        EXPECT_FALSE(QFileInfo::exists(CatalogPath() + QStringLiteral("-journal")));
     }
 }
 
@@ -275,13 +280,13 @@ TEST_F(CatalogRecovery, AHalfDoneLabelWideningIsFinished)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         ResetSharedState();
-        QFile::remove(catalogPath());
+        QFile::remove(CatalogPath());
         catalog::SchemaOptions narrow;
         narrow.labelSize = 20;
-        fixture::MakeCatalog(catalogPath(), fixture::TestPassword, narrow);
+        fixture::MakeCatalog(CatalogPath(), fixture::TestPassword, narrow);
         {
-            dao::DatabasePtr db = fixture::OpenCatalog(catalogPath());
-            program::AddCollection(*db);
+            dao::DatabasePtr db = fixture::OpenCatalog(CatalogPath());
+            harness::AddCollection(*db);
             for (const QString& step : c.done)
                 db->Execute(step);
             db->Close();

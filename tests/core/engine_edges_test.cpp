@@ -13,11 +13,7 @@ protected:
     void SetUp() override
     {
         CatalogDbTest::SetUp();
-        makeCatalog();
-        gDatabasePath = programFile(QStringLiteral("data.cdb"));
-        gDatabasePassword = fixture::TestPassword;
-        OpenMainDatabase();
-        fixture::AddSampleTitles(*gDatabase);
+        openSampleCatalogue();
         // Ids and names in different orders: 1 Queen, 2 Acme, 3 Zeta, 4 Beta.
         gDatabase->Execute(QStringLiteral("INSERT INTO vendor (nmvendor, idplatform) VALUES ('Zeta', 2)"));
         gDatabase->Execute(QStringLiteral("INSERT INTO vendor (nmvendor, idplatform) VALUES ('Beta', 1)"));

@@ -1,4 +1,4 @@
-#include "main_window_harness.h"
+#include "support/program_harness.h"
 
 #include "core/shared_state.h"
 #include "platform/runtime/dialogs.h"
@@ -11,7 +11,7 @@ namespace {
 // The sample collection's tree: root, key1 (Audio), key1key1 (Rock), key4
 // (Console Games), key3 (Data Discs), key2 (PC Software), key2key2 (Tools),
 // key5 (Video), search. Start-up lists Audio.
-using FolderCommandsTest = MainWindowTest;
+using FolderCommandsTest = ProgramUnderTest;
 
 const QString kAllTitles = QStringLiteral(
     "Select * from title,vendor,platform,type,specific,mediatype where title.idvendor = vendor.idvendor and "

@@ -1,4 +1,4 @@
-#include "main_window_harness.h"
+#include "support/program_harness.h"
 
 #include <QApplication>
 #include <QCursor>
@@ -26,7 +26,7 @@
 
 namespace {
 
-using MainWindowKeysTest = MainWindowTest;
+using MainWindowKeysTest = ProgramUnderTest;
 
 // A second title in each of the first two platforms, so that the arrows have
 // somewhere to go.

@@ -1,4 +1,4 @@
-#include "main_window_harness.h"
+#include "support/program_harness.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>
@@ -8,7 +8,7 @@
 
 namespace {
 
-using MainWindowScreenTest = MainWindowTest;
+using MainWindowScreenTest = ProgramUnderTest;
 
 // Set for the copy of this test program that runs with large fonts.
 constexpr char kLargeFontsRun[] = "CORVALE_TEST_LARGE_FONTS";

@@ -2,17 +2,11 @@
 #include "core/progress_window.h"
 #include "core/search_statement.h"
 
-#include "program_under_test.h"
+#include "support/program_harness.h"
+#include "core/shared_state.h"
 
 #include <QSet>
 #include <QTest>
-
-#include <ostream>
-
-static void PrintTo(const QString& s, std::ostream* os)
-{
-    *os << '"' << s.toStdString() << '"';
-}
 
 namespace {
 
@@ -23,12 +17,13 @@ const QString kBase = QStringLiteral(
 const QString kFullRanges =
     QStringLiteral(" and title.rating >= 0 and title.rating <= 100 and title.nrcds >= 0 and title.nrcds <= 12");
 
-class SearchDialog : public program::ProgramTest {
+class SearchDialog : public ProgramUnderTest {
 protected:
     void SetUp() override
     {
-        ProgramTest::SetUp();
-        start();
+        ProgramUnderTest::SetUp();
+        WriteCatalog(harness::AddCollection);
+        StartProgram();
     }
 
     // Opens the dialog as the main window does.
@@ -72,7 +67,7 @@ TEST_F(SearchDialog, ScopeFollowsTheOptionAndTheSelectedFolder)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.folder);
         SCOPED_TRACE(c.option);
-        selectFolder(QString::fromLatin1(c.folder));
+        SelectFolder(QString::fromLatin1(c.folder));
         frmFind& find = open();
         find.Option1(c.option).SetValue(true);
         find.cmdSearch.Press();
@@ -133,8 +128,8 @@ TEST_F(SearchDialog, TheStoredSearchKeepsItsValuesForEveryReload)
     EXPECT_EQ(boxes.count(), 0);
 
     // Listing the folder again and the compaction's reopen run the same search.
-    selectFolder(QStringLiteral("root"));
-    selectFolder(QStringLiteral("search"));
+    SelectFolder(QStringLiteral("root"));
+    SelectFolder(QStringLiteral("search"));
     EXPECT_EQ(listed(), (QSet<int>{9}));
     CompactMainDatabase(true, QString(), QString());
     ASSERT_TRUE(gTitles);
@@ -147,7 +142,7 @@ TEST_F(SearchDialog, TheStoredSearchKeepsItsValuesForEveryReload)
 
 TEST_F(SearchDialog, APatternTheEngineRefusesIsReportedAndListsNothing)
 {
-    selectFolder(QStringLiteral("root"));
+    SelectFolder(QStringLiteral("root"));
     ASSERT_FALSE(listed().isEmpty());
     for (int box : {0, 7}) {
         SCOPED_TRACE(box);
@@ -254,13 +249,13 @@ TEST_F(SearchDialog, ListsTheTitlesTheCriteriaDescribe)
 
 TEST_F(SearchDialog, CurrentPlatformOnTheRootAsksFirst)
 {
-    selectFolder(QStringLiteral("key1"));
+    SelectFolder(QStringLiteral("key1"));
     frmFind& find = open();
     find.cmdSearch.Press();
     const QString before = gSearchSQL;
     ASSERT_FALSE(before.isEmpty());
 
-    selectFolder(QStringLiteral("root"));
+    SelectFolder(QStringLiteral("root"));
     const QString listedSql = gSQL;
     for (int answer : {vbNo, vbCancel}) {
         SCOPED_TRACE(answer);
@@ -289,7 +284,7 @@ TEST_F(SearchDialog, CurrentPlatformOnTheRootAsksFirst)
 TEST_F(SearchDialog, TheSearchFolderItselfIsNoScope)
 {
     // Opened on "search results": only "All platforms" can be chosen.
-    selectFolder(QStringLiteral("search"));
+    SelectFolder(QStringLiteral("search"));
     if (Forms::IsLoaded<frmFind>())
         Forms::Unload<frmFind>();  // the empty search folder opens the dialog itself
     frmFind& find = open();
@@ -299,7 +294,7 @@ TEST_F(SearchDialog, TheSearchFolderItselfIsNoScope)
 
     // Opened elsewhere, then the tree moves to "search results" meanwhile.
     Forms::Unload<frmFind>();
-    selectFolder(QStringLiteral("key1"));
+    SelectFolder(QStringLiteral("key1"));
     frmFind& other = open();
     EXPECT_TRUE(other.Option1(0).Enabled());
     EXPECT_TRUE(other.Option1(1).Enabled());
@@ -337,7 +332,7 @@ TEST_F(SearchDialog, KeepsItsFieldsWhileHiddenAndStartsAfreshAfterCancel)
 
     again.cmdCancel.Press();
     EXPECT_FALSE(Forms::IsLoaded<frmFind>());
-    selectFolder(QStringLiteral("root"));
+    SelectFolder(QStringLiteral("root"));
     frmFind& fresh = open();
     EXPECT_EQ(fresh.Text1(0).Text(), QString());
     EXPECT_EQ(fresh.cmbMediatype.Text(), QString());

@@ -12,7 +12,10 @@
 #include "platform/sys/settings.h"
 #include "platform/win/window_api.h"
 
-#include "program_under_test.h"
+#include "support/program_harness.h"
+#include "platform/runtime/app_info.h"
+#include "platform/win/single_instance.h"
+#include "support/catalog_fixture.h"
 
 #include <QElapsedTimer>
 #include <QGuiApplication>
@@ -26,13 +29,6 @@
 #include <fcntl.h>
 #include <sys/file.h>
 #include <unistd.h>
-
-#include <ostream>
-
-static void PrintTo(const QString& s, std::ostream* os)
-{
-    *os << '"' << s.toStdString() << '"';
-}
 
 namespace {
 
@@ -49,16 +45,18 @@ QByteArray signature(const QString& path)
     return ReadBytes(path, 4, 15);
 }
 
-class Shutdown : public program::ProgramTest {
+class Shutdown : public ProgramUnderTest {
 protected:
-    Shutdown()
+    void SetUp() override
     {
-        // Rows written and deleted again: space that only a compaction gives back.
-        prepareCatalog = [](dao::Database& db) {
+        ProgramUnderTest::SetUp();
+        WriteCatalog([](dao::Database& db) {
+            harness::AddCollection(db);
+            // Rows written and deleted again: space that only a compaction gives back.
             for (int i = 0; i < 300; ++i)
                 db.Execute(QStringLiteral("INSERT INTO Tracks VALUES (2, %1, '%2')").arg(i).arg(QString(90, QChar('t'))));
             db.Execute(QStringLiteral("delete from Tracks where idcd = 2"));
-        };
+        });
     }
 
     // What a normal exit leaves behind.
@@ -66,20 +64,20 @@ protected:
     {
         EXPECT_FALSE(Forms::IsLoaded<frmMain>());
         EXPECT_EQ(Forms::Count(), 0);
-        EXPECT_EQ(signature(catalogPath()), QByteArray("Standard Jet DF"));
-        EXPECT_FALSE(FileExists(compactionPath()));
+        EXPECT_EQ(signature(CatalogPath()), QByteArray("Standard Jet DF"));
+        EXPECT_FALSE(FileExists(CompactionPath()));
         // Nothing beside the catalogue: no log, so no record of its run mark.
-        EXPECT_FALSE(QFileInfo::exists(catalogPath() + QStringLiteral("-run")));
-        EXPECT_LT(FileLen(catalogPath()), sizeBefore);
-        EXPECT_EQ(GetAttr(catalogPath()), vbArchive);
+        EXPECT_FALSE(QFileInfo::exists(CatalogPath() + QStringLiteral("-run")));
+        EXPECT_LT(FileLen(CatalogPath()), sizeBefore);
+        EXPECT_EQ(GetAttr(CatalogPath()), vbArchive);
         EXPECT_EQ(regValue(QStringLiteral("AppPath")), AppPath());
         EXPECT_EQ(regValue(QStringLiteral("CurrentVersionMajor")), QStringLiteral("2"));
         EXPECT_EQ(regValue(QStringLiteral("CurrentVersionMinor")), QStringLiteral("4"));
         EXPECT_EQ(regValue(QStringLiteral("CurrentVersionRevision")), QStringLiteral("0"));
 
         // The catalogue is whole and opens again once it is put back in use.
-        SetJetSignature(catalogPath(), SignatureInUse);
-        dao::DatabasePtr db = fixture::OpenCatalog(catalogPath());
+        SetJetSignature(CatalogPath(), SignatureInUse);
+        dao::DatabasePtr db = fixture::OpenCatalog(CatalogPath());
         auto rs = db->OpenRecordset(QStringLiteral("select * from title"));
         rs->MoveLast();
         EXPECT_EQ(rs->RecordCount(), 3);
@@ -90,8 +88,8 @@ protected:
     {
         EXPECT_FALSE(Forms::IsLoaded<frmMain>());
         EXPECT_EQ(Forms::Count(), 0);
-        EXPECT_EQ(fixture::FileBytes(catalogPath()), bytesBefore);
-        EXPECT_FALSE(FileExists(compactionPath()));
+        EXPECT_EQ(fixture::FileBytes(CatalogPath()), bytesBefore);
+        EXPECT_FALSE(FileExists(CompactionPath()));
         QString left;
         EXPECT_FALSE(GetRegValue(kKey, QStringLiteral("AppPath"), left));
     }
@@ -99,8 +97,8 @@ protected:
 
 TEST_F(Shutdown, ANormalExitCompactsSignsAndWritesTheRegistry)
 {
-    const qint64 size = FileLen(catalogPath());
-    frmMain& main = start();
+    const qint64 size = FileLen(CatalogPath());
+    frmMain& main = StartProgram();
     Forms::Get<frmFind>().Show();  // other windows go with the main window
     ASSERT_EQ(main.MousePointer(), vbArrow);
     EXPECT_TRUE(Forms::Unload(main));
@@ -113,7 +111,7 @@ TEST_F(Shutdown, ANormalExitCompactsSignsAndWritesTheRegistry)
 // off the screen by then.
 TEST_F(Shutdown, TheProgressWindowIsOwnedByTheMainWindowAndOpensInsideTheWorkArea)
 {
-    frmMain& main = start();
+    frmMain& main = StartProgram();
     QWindow* mainWindow = main.widget()->windowHandle();
     bool seen = false;
     QWindow* owner = nullptr;
@@ -141,25 +139,25 @@ TEST_F(Shutdown, TheProgressWindowIsOwnedByTheMainWindowAndOpensInsideTheWorkAre
 
 TEST_F(Shutdown, ABusyWindowRefusesEveryKindOfClose)
 {
-    frmMain& main = start();
+    frmMain& main = StartProgram();
     main.SetMousePointer(vbHourglass);
     for (int reason : {vbFormControlMenu, vbFormCode, vbAppWindows, vbAppTaskManager}) {
         SCOPED_TRACE(reason);
         EXPECT_FALSE(Forms::Unload(main, reason));
         EXPECT_TRUE(Forms::IsLoaded<frmMain>());
     }
-    EXPECT_EQ(signature(catalogPath()), QByteArray("Standard Jet DB"));
+    EXPECT_EQ(signature(CatalogPath()), QByteArray("Standard Jet DB"));
     EXPECT_FALSE(Forms::IsLoaded<frmPerformAction>());
 
     main.SetMousePointer(vbArrow);
     EXPECT_TRUE(Forms::Unload(main, vbFormControlMenu));
-    EXPECT_EQ(signature(catalogPath()), QByteArray("Standard Jet DF"));
+    EXPECT_EQ(signature(CatalogPath()), QByteArray("Standard Jet DF"));
 }
 
 TEST_F(Shutdown, TheSystemsCloseSignalIsACloseLikeAnyOther)
 {
-    const qint64 size = FileLen(catalogPath());
-    frmMain& main = start();
+    const qint64 size = FileLen(CatalogPath());
+    frmMain& main = StartProgram();
     WatchSystemClose();
 
     main.SetMousePointer(vbHourglass);
@@ -176,8 +174,8 @@ TEST_F(Shutdown, TheSystemsCloseSignalIsACloseLikeAnyOther)
 
 TEST_F(Shutdown, AFailedStartUpLeavesTheFileAndTheRegistryAlone)
 {
-    ASSERT_EQ(signature(catalogPath()), QByteArray("Standard Jet DB"));
-    const QByteArray before = fixture::FileBytes(catalogPath());
+    ASSERT_EQ(signature(CatalogPath()), QByteArray("Standard Jet DB"));
+    const QByteArray before = fixture::FileBytes(CatalogPath());
     settings::SetValue(QStringLiteral("DatabasePassword"), QStringLiteral("not the password"));
     boxes.answer(vbOK).answer(vbOK);
     Forms::Get<frmMain>();
@@ -188,8 +186,8 @@ TEST_F(Shutdown, AFailedStartUpLeavesTheFileAndTheRegistryAlone)
 
 TEST_F(Shutdown, ASecondCopyLeavesTheFileAndTheRegistryAlone)
 {
-    SetJetSignature(catalogPath(), SignatureAtRest);
-    const QByteArray before = fixture::FileBytes(catalogPath());
+    SetJetSignature(CatalogPath(), SignatureAtRest);
+    const QByteArray before = fixture::FileBytes(CatalogPath());
 
     // Another copy holds the lock.
     const QString name = QStringLiteral("corvale-test-second-%1").arg(QCoreApplication::applicationPid());
@@ -214,7 +212,7 @@ TEST_F(Shutdown, ASecondCopyLeavesTheFileAndTheRegistryAlone)
 
 TEST_F(Shutdown, ResizingKeepsTheWindowOnTheScreenAndAboveItsSmallestSize)
 {
-    frmMain& main = start();
+    frmMain& main = StartProgram();
     const float screen = float(GetSystemMetrics(SM_CYSCREEN) * TwipsPerPixel);
     main.Move(300, screen * 0.95f, 100, 300);
     QCoreApplication::processEvents();
@@ -225,7 +223,7 @@ TEST_F(Shutdown, ResizingKeepsTheWindowOnTheScreenAndAboveItsSmallestSize)
 
 TEST_F(Shutdown, MovingTheTopEdgeBelowNinetyPercentSnapsItBackAtTheMove)
 {
-    frmMain& main = start();
+    frmMain& main = StartProgram();
     const float screen = float(GetSystemMetrics(SM_CYSCREEN) * TwipsPerPixel);
     const float width = main.Width();
     const float height = main.Height();
@@ -276,8 +274,8 @@ TEST_P(CloseDuringUpdate, CancelsTheDownloadThenClosesAndStartsNothing)
         return true;
     });
 
-    const qint64 size = FileLen(catalogPath());
-    frmMain& main = start();
+    const qint64 size = FileLen(CatalogPath());
+    frmMain& main = StartProgram();
     WatchSystemClose();
     boxes.answer(vbOK).answer(vbYes);  // the plain-http warning, then the update's question
 
@@ -326,8 +324,8 @@ TEST_F(Shutdown, ACloseWhileTheUpdateAsksEndsItBeforeTheUpdaterIsFetched)
     settings::SetValue(QStringLiteral("UpdateServer"), server.base());
     Exchange().downloadUpdate = [] { return frmDownload::Update(); };
     Exchange().cancelUpdate = [] { frmDownload::CancelUpdate(); };
-    const qint64 size = FileLen(catalogPath());
-    frmMain& main = start();
+    const qint64 size = FileLen(CatalogPath());
+    frmMain& main = StartProgram();
 
     // The system asks the program to end while the update's question is open; the user then says Yes.
     struct CloseWhileAsked : DialogScript {

@@ -1,7 +1,9 @@
 // Start-up as a user meets it: the main window's load on real catalogue files,
 // with every message box answered through the script.
 
-#include "program_under_test.h"
+#include "support/program_harness.h"
+#include "core/shared_state.h"
+#include "support/catalog_fixture.h"
 
 #include "core/catalog_db.h"
 #include "core/splash_window.h"
@@ -13,24 +15,23 @@
 
 namespace {
 
-using program::ProgramTest;
-
 QByteArray Signature(const QString& path)
 {
     return fixture::FileBytes(path).mid(4, 15);
 }
 
-class StartupTest : public ProgramTest {
+class StartupTest : public ProgramUnderTest {
 protected:
     void SetUp() override
     {
-        ProgramTest::SetUp();
+        ProgramUnderTest::SetUp();
+        WriteCatalog(harness::AddCollection);
         SetStartupStatusSink([this](const QString& text) { texts.append(text); });
     }
     void TearDown() override
     {
         // The splash window hands the sink back when it unloads: drop it after that.
-        ProgramTest::TearDown();
+        ProgramUnderTest::TearDown();
         SetStartupStatusSink({});
     }
     QString templatePath() const { return app.file(QStringLiteral("data.dll")); }
@@ -38,10 +39,10 @@ protected:
     void startAndFail() { Forms::Get<frmMain>(); }
     void remakeCatalog(const catalog::SchemaOptions& options = {})
     {
-        if (QFile::exists(catalogPath()))
-            SetAttr(catalogPath(), vbArchive);
-        QFile::remove(catalogPath());
-        fixture::MakeCatalog(catalogPath(), fixture::TestPassword, options);
+        if (QFile::exists(CatalogPath()))
+            SetAttr(CatalogPath(), vbArchive);
+        QFile::remove(CatalogPath());
+        fixture::MakeCatalog(CatalogPath(), fixture::TestPassword, options);
     }
 
     QStringList texts;
@@ -49,11 +50,11 @@ protected:
 
 TEST_F(StartupTest, ANormalStartListsTheFirstPlatformAndSignsTheFileInUse)
 {
-    frmMain& main = start();
+    frmMain& main = StartProgram();
     EXPECT_FALSE(gAbortStartup);
     EXPECT_TRUE(main.Visible());
-    EXPECT_EQ(Signature(catalogPath()), QByteArray("Standard Jet DB"));
-    EXPECT_EQ(GetAttr(catalogPath()), vbArchive);
+    EXPECT_EQ(Signature(CatalogPath()), QByteArray("Standard Jet DB"));
+    EXPECT_EQ(GetAttr(CatalogPath()), vbArchive);
     EXPECT_EQ(gSelectedIndex, 2);
     EXPECT_EQ(main.MousePointer(), vbArrow);
     EXPECT_EQ(texts, (QStringList{"Initializing popup-menus", "Initializing button-bar", "Connecting to database",
@@ -68,17 +69,17 @@ TEST_F(StartupTest, ANormalStartListsTheFirstPlatformAndSignsTheFileInUse)
 
 TEST_F(StartupTest, AMissingCatalogueIsInstalledFromTheTemplate)
 {
-    QFile::rename(catalogPath(), templatePath());
-    start();
+    QFile::rename(CatalogPath(), templatePath());
+    StartProgram();
     EXPECT_FALSE(gAbortStartup);
     EXPECT_TRUE(texts.contains(QStringLiteral("Initializing database")));
-    EXPECT_EQ(Signature(catalogPath()), QByteArray("Standard Jet DB"));
+    EXPECT_EQ(Signature(CatalogPath()), QByteArray("Standard Jet DB"));
     EXPECT_TRUE(QFile::exists(templatePath()));
 }
 
 TEST_F(StartupTest, MissingTemplateAndCatalogueEndWithOneBox)
 {
-    QFile::remove(catalogPath());
+    QFile::remove(CatalogPath());
     boxes.answer(vbOK);
     startAndFail();
     ASSERT_EQ(boxes.boxes().size(), 1);
@@ -90,7 +91,7 @@ TEST_F(StartupTest, MissingTemplateAndCatalogueEndWithOneBox)
     EXPECT_TRUE(gAbortStartup);
     EXPECT_FALSE(Forms::IsLoaded<frmMain>());
     EXPECT_FALSE(Forms::IsLoaded<frmSplash>());
-    EXPECT_FALSE(QFile::exists(catalogPath()));
+    EXPECT_FALSE(QFile::exists(CatalogPath()));
 }
 
 // Files that cannot be opened: the engine's text in a plain box, then the
@@ -126,8 +127,8 @@ TEST_F(StartupTest, AFileThatCannotBeOpenedShowsTwoBoxesAndLosesNothing)
         ResetSharedState();
         settings::Reset("DatabasePassword");
         remakeCatalog();
-        c.spoil(catalogPath());
-        const QByteArray before = fixture::FileBytes(catalogPath());
+        c.spoil(CatalogPath());
+        const QByteArray before = fixture::FileBytes(CatalogPath());
         DialogScript script;
         script.answer(vbOK).answer(vbOK);
 
@@ -142,18 +143,18 @@ TEST_F(StartupTest, AFileThatCannotBeOpenedShowsTwoBoxesAndLosesNothing)
         }
         const DialogRecord& second = script.boxes()[1];
         EXPECT_EQ(second.icon, vbCritical);
-        EXPECT_EQ(second.prompt, QStringLiteral("Unable to load Corvale!. The database ") + catalogPath()
+        EXPECT_EQ(second.prompt, QStringLiteral("Unable to load Corvale!. The database ") + CatalogPath()
                                      + QStringLiteral(" might be inappropriate for this version or is corrupted.\r\n"
                                                       "Please see the support-section on ")
                                      + settings::MakerWebsite() + QStringLiteral(" for troubleshooting."));
         EXPECT_TRUE(gAbortStartup);
         EXPECT_FALSE(Forms::IsLoaded<frmMain>());
         if (c.signatureAfter.isEmpty()) {
-            EXPECT_EQ(fixture::FileBytes(catalogPath()), before);
+            EXPECT_EQ(fixture::FileBytes(CatalogPath()), before);
         } else {
-            EXPECT_EQ(Signature(catalogPath()), c.signatureAfter);
+            EXPECT_EQ(Signature(CatalogPath()), c.signatureAfter);
         }
-        EXPECT_FALSE(QFile::exists(compactionPath()));
+        EXPECT_FALSE(QFile::exists(CompactionPath()));
     }
 }
 
@@ -177,7 +178,7 @@ TEST_F(StartupTest, AnInaccessibleCatalogueAsksOnce)
         SCOPED_TRACE(c.name);
         ResetSharedState();
         remakeCatalog();
-        SetAttr(catalogPath(), c.attributes);
+        SetAttr(CatalogPath(), c.attributes);
         DialogScript script;
         script.answer(c.answer);
         if (!c.failure.isEmpty())
@@ -194,14 +195,14 @@ TEST_F(StartupTest, AnInaccessibleCatalogueAsksOnce)
         if (c.failure.isEmpty()) {
             EXPECT_EQ(script.boxes().size(), 1);
             EXPECT_FALSE(gAbortStartup);
-            EXPECT_EQ(GetAttr(catalogPath()), vbArchive);
+            EXPECT_EQ(GetAttr(CatalogPath()), vbArchive);
         } else {
             ASSERT_EQ(script.boxes().size(), 2);
             EXPECT_EQ(script.boxes()[1].title, QStringLiteral("Unable to initialize Corvale Database."));
             EXPECT_EQ(script.boxes()[1].prompt,
-                      QStringLiteral("Unable to open the database ") + catalogPath() + c.failure);
+                      QStringLiteral("Unable to open the database ") + CatalogPath() + c.failure);
             EXPECT_TRUE(gAbortStartup);
-            EXPECT_EQ(GetAttr(catalogPath()), c.attributes);
+            EXPECT_EQ(GetAttr(CatalogPath()), c.attributes);
         }
         // The file is left uncompacted for the next case.
         harness::CloseWindows();
@@ -213,7 +214,7 @@ TEST_F(StartupTest, AShortLabelColumnIsWidenedOnce)
     catalog::SchemaOptions narrow;
     narrow.labelSize = 20;
     remakeCatalog(narrow);
-    start();
+    StartProgram();
     EXPECT_FALSE(gAbortStartup);
     EXPECT_EQ(gMaxLenLabel, 20);
     const int reading = texts.indexOf(QStringLiteral("Reading CD-titles"));

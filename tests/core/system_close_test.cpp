@@ -13,7 +13,8 @@
 #include "platform/sys/settings.h"
 #include "tests/platform/inet/http_test_server.h"
 
-#include "program_under_test.h"
+#include "support/program_harness.h"
+#include "support/catalog_fixture.h"
 
 #include <QElapsedTimer>
 #include <QEventLoop>
@@ -87,11 +88,12 @@ private:
     DialogHandler* previous_ = nullptr;
 };
 
-class SystemClose : public program::ProgramTest {
+class SystemClose : public ProgramUnderTest {
 protected:
     void SetUp() override
     {
-        ProgramTest::SetUp();
+        ProgramUnderTest::SetUp();
+        WriteCatalog(harness::AddCollection);
         WatchSystemClose();
     }
 
@@ -117,12 +119,12 @@ protected:
 TEST_F(SystemClose, AtAStartUpBoxOfARefusedCatalogueTheProgramEndsAndTheFileStaysAsItWas)
 {
     {
-        dao::DatabasePtr db = fixture::OpenCatalog(catalogPath());
+        dao::DatabasePtr db = fixture::OpenCatalog(CatalogPath());
         for (int i = 0; i < 400; ++i)
             db->Execute(QStringLiteral("INSERT INTO Tracks VALUES (1, %1, '%2')").arg(i + 10).arg(QString(80, 'x')));
         db->Close();
     }
-    const QByteArray whole = fixture::FileBytes(catalogPath());
+    const QByteArray whole = fixture::FileBytes(CatalogPath());
     QByteArray damaged = whole;
     std::mt19937 random(3);
     for (int at = 4096 + 6 * 4096; at < 4096 + 8 * 4096; ++at)
@@ -134,15 +136,15 @@ TEST_F(SystemClose, AtAStartUpBoxOfARefusedCatalogueTheProgramEndsAndTheFileStay
     };
     const Case cases[] = {
         {"cut to 100 bytes", whole.left(100), QStringLiteral("Unrecognized database format")},
-        {"a damaged catalogue", damaged, QStringLiteral("The database ") + catalogPath() + QStringLiteral(" is damaged")},
+        {"a damaged catalogue", damaged, QStringLiteral("The database ") + CatalogPath() + QStringLiteral(" is damaged")},
         {"a wrong password", whole, QStringLiteral("Unable to load Corvale!.")},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         ResetSharedState();
         SetClosingAnswers(false);
-        QFile::remove(catalogPath());
-        WriteBytes(catalogPath(), 0, c.file);
+        QFile::remove(CatalogPath());
+        WriteBytes(CatalogPath(), 0, c.file);
         if (QLatin1String(c.what) == QLatin1String("a wrong password"))
             settings::SetValue(QStringLiteral("DatabasePassword"), QStringLiteral("not the password"));
         UserAwayAtOneBox user(c.box);
@@ -151,8 +153,8 @@ TEST_F(SystemClose, AtAStartUpBoxOfARefusedCatalogueTheProgramEndsAndTheFileStay
 
         EXPECT_LT(took, 5000);
         EXPECT_TRUE(gAbortStartup);
-        EXPECT_EQ(fixture::FileBytes(catalogPath()), c.file);
-        EXPECT_FALSE(QFileInfo::exists(compactionPath()));
+        EXPECT_EQ(fixture::FileBytes(CatalogPath()), c.file);
+        EXPECT_FALSE(QFileInfo::exists(CompactionPath()));
         // Nothing after the answered box: no second box, no compaction's error.
         ASSERT_FALSE(user.shown.isEmpty());
         EXPECT_TRUE(user.shown.last().contains(c.box)) << user.shown.join(QLatin1Char('\n')).toStdString();
@@ -164,10 +166,10 @@ TEST_F(SystemClose, AtAStartUpBoxOfARefusedCatalogueTheProgramEndsAndTheFileStay
 // any exit, the catalogue whole and at rest.
 TEST_F(SystemClose, AtAStartUpBoxThatStartUpGoesOnFromTheProgramClosesAsUsual)
 {
-    const QByteArray whole = fixture::FileBytes(catalogPath());
+    const QByteArray whole = fixture::FileBytes(CatalogPath());
     const auto titles = [&] {
-        SetJetSignature(catalogPath(), SignatureInUse);
-        dao::DatabasePtr db = fixture::OpenCatalog(catalogPath());
+        SetJetSignature(CatalogPath(), SignatureInUse);
+        dao::DatabasePtr db = fixture::OpenCatalog(CatalogPath());
         dao::RecordsetPtr rs = db->OpenRecordset(QStringLiteral("select count(*) from title"));
         const int32_t n = CLng(rs->Fields(0));
         rs->Close();
@@ -190,11 +192,11 @@ TEST_F(SystemClose, AtAStartUpBoxThatStartUpGoesOnFromTheProgramClosesAsUsual)
         for (const char* f : {"data.cdb", "data.cdb-wal", "data.cdb-wal.stale", "data.compacted"})
             QFile::remove(app.file(QLatin1String(f)));
         if (c.box == QLatin1String("Database restored")) {
-            WriteBytes(compactionPath(), 0, whole);
+            WriteBytes(CompactionPath(), 0, whole);
         } else {
-            WriteBytes(catalogPath(), 0, whole);
-            SetJetSignature(catalogPath(), SignatureAtRest);
-            WriteBytes(catalogPath() + QStringLiteral("-wal"), 0, QByteArray(64, 'w'));
+            WriteBytes(CatalogPath(), 0, whole);
+            SetJetSignature(CatalogPath(), SignatureAtRest);
+            WriteBytes(CatalogPath() + QStringLiteral("-wal"), 0, QByteArray(64, 'w'));
         }
         UserAwayAtOneBox user(c.box);
 
@@ -202,7 +204,7 @@ TEST_F(SystemClose, AtAStartUpBoxThatStartUpGoesOnFromTheProgramClosesAsUsual)
 
         EXPECT_LT(took, 5000);
         EXPECT_EQ(user.shown.size(), 1) << user.shown.join(QLatin1Char('\n')).toStdString();
-        EXPECT_EQ(ReadBytes(catalogPath(), 4, 15), QByteArray("Standard Jet DF"));
+        EXPECT_EQ(ReadBytes(CatalogPath(), 4, 15), QByteArray("Standard Jet DF"));
         EXPECT_EQ(titles(), before);
     }
 }
@@ -210,15 +212,15 @@ TEST_F(SystemClose, AtAStartUpBoxThatStartUpGoesOnFromTheProgramClosesAsUsual)
 // The question whether to make a hidden catalogue accessible: Cancel.
 TEST_F(SystemClose, AtTheAccessibilityQuestionNothingIsMadeAccessible)
 {
-    SetAttr(catalogPath(), vbHidden | vbArchive);
-    const QByteArray before = fixture::FileBytes(catalogPath());
+    SetAttr(CatalogPath(), vbHidden | vbArchive);
+    const QByteArray before = fixture::FileBytes(CatalogPath());
     UserAwayAtOneBox user(QStringLiteral("Unable to access database"));
 
     EXPECT_LT(startAndWaitForTheEnd(user), 5000);
 
     EXPECT_TRUE(gAbortStartup);
-    EXPECT_TRUE(IsHiddenAttr(catalogPath()));
-    EXPECT_EQ(fixture::FileBytes(catalogPath()), before);
+    EXPECT_TRUE(IsHiddenAttr(CatalogPath()));
+    EXPECT_EQ(fixture::FileBytes(CatalogPath()), before);
     EXPECT_EQ(user.shown.size(), 1) << user.shown.join(QLatin1Char('\n')).toStdString();
 }
 
@@ -278,7 +280,7 @@ TEST_F(SystemClose, AtEveryUpdateBoxTheUpdateReturnsAndTheProgramCloses)
         EXPECT_LT(took, 5000);
         EXPECT_TRUE(started.isEmpty());
         EXPECT_FALSE(gUpdateInProgress);
-        EXPECT_EQ(ReadBytes(catalogPath(), 4, 15), QByteArray("Standard Jet DF"));
+        EXPECT_EQ(ReadBytes(CatalogPath(), 4, 15), QByteArray("Standard Jet DF"));
         if (c.box != QLatin1String("Auto-Update") && !c.cut) {
             for (const HttpRequest& r : server.requests())
                 EXPECT_NE(r.path, QByteArray("/files/up.exe"));
@@ -286,7 +288,7 @@ TEST_F(SystemClose, AtEveryUpdateBoxTheUpdateReturnsAndTheProgramCloses)
         updater::SetLauncher(previous);
         Exchange() = ExchangeEntry();
         settings::Reset(QStringLiteral("UpdateServer"));
-        SetJetSignature(catalogPath(), SignatureInUse);
+        SetJetSignature(CatalogPath(), SignatureInUse);
     }
 }
 

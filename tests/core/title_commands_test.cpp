@@ -1,4 +1,4 @@
-#include "main_window_harness.h"
+#include "support/program_harness.h"
 
 #include "core/shared_state.h"
 #include "core/views.h"
@@ -15,7 +15,7 @@ namespace {
 
 // The whole collection listed (root folder), the list focused and row 1
 // clicked, as a user about to act on "A Night at the Opera".
-class TitleCommandsTest : public MainWindowTest {
+class TitleCommandsTest : public ProgramUnderTest {
 protected:
     frmMain& StartOnRoot(const QStringList& more = {}, const catalog::SchemaOptions& options = {})
     {

@@ -4,17 +4,13 @@
 #include "platform/sys/paths.h"
 #include "platform/sys/settings.h"
 
-#include "program_under_test.h"
+#include "core/shared_state.h"
+#include "support/program_harness.h"
 #include "support/updater_signing.h"
 
 #include <QFile>
 
 #include <ostream>
-
-static void PrintTo(const QString& s, std::ostream* os)
-{
-    *os << '"' << s.toStdString() << '"';
-}
 
 namespace {
 
@@ -23,14 +19,15 @@ const QString kAutoUpdateText = QStringLiteral(
     "Please make sure that you have a connection to the internet and try the update feature again.\r\n"
     "If the problem persists, download the update from http://www.varneksoftware.com manually.");
 
-class ToolbarTest : public program::ProgramTest {
+class ToolbarTest : public ProgramUnderTest {
 protected:
     void SetUp() override
     {
-        ProgramTest::SetUp();
+        ProgramUnderTest::SetUp();
+        WriteCatalog(harness::AddCollection);
         oldTmp = qgetenv("TMPDIR");
         qputenv("TMPDIR", scratch.path().toUtf8());  // where started updaters are copied
-        start();
+        StartProgram();
         previousLauncher = updater::SetLauncher([this](const QString& program) {
             started << program;
             return true;
@@ -40,7 +37,7 @@ protected:
     {
         updater::SetLauncher(previousLauncher);
         Exchange() = ExchangeEntry();
-        ProgramTest::TearDown();
+        ProgramUnderTest::TearDown();
         qputenv("TMPDIR", oldTmp);
     }
 

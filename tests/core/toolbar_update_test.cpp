@@ -7,7 +7,8 @@
 #include "platform/sys/settings.h"
 #include "tests/platform/inet/http_test_server.h"
 
-#include "program_under_test.h"
+#include "core/shared_state.h"
+#include "support/program_harness.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -46,7 +47,7 @@ private:
     DialogHandler* previous_;
 };
 
-class ToolbarUpdate : public program::ProgramTest {
+class ToolbarUpdate : public ProgramUnderTest {
 protected:
     ToolbarUpdate()
         : server([](const HttpRequest& r) {
@@ -58,8 +59,9 @@ protected:
     }
     void SetUp() override
     {
-        ProgramTest::SetUp();
-        start();
+        ProgramUnderTest::SetUp();
+        WriteCatalog(harness::AddCollection);
+        StartProgram();
         settings::SetValue(QStringLiteral("UpdateServer"), server.base());
         Exchange().downloadUpdate = [] { return frmDownload::Update(); };
         Exchange().cancelUpdate = [] { frmDownload::CancelUpdate(); };
@@ -71,7 +73,7 @@ protected:
     {
         Exchange() = ExchangeEntry();
         settings::Reset(QStringLiteral("UpdateServer"));
-        ProgramTest::TearDown();
+        ProgramUnderTest::TearDown();
     }
 
     frmMain& main() { return Forms::Get<frmMain>(); }
@@ -277,7 +279,7 @@ protected:
 // and its button or menu item shows disabled. Once it has ended each works.
 TEST_F(ToolbarUpdate, CommandsThatOpenAModalWindowWaitWhileTheDownloadRuns)
 {
-    selectFolder(kFolder);
+    SelectFolder(kFolder);
     ASSERT_GE(main().ListView1.ListItems().Count(), 1);
     const std::vector<Command> commands = modalCommands();
     QStringList openedDuring;
@@ -314,7 +316,7 @@ TEST_F(ToolbarUpdate, CommandsThatOpenAModalWindowWaitWhileTheDownloadRuns)
     EXPECT_EQ(searchQuestionsAsked(), 1);
     if (Forms::IsLoaded<frmFind>())
         Forms::Unload<frmFind>();
-    selectFolder(kFolder);
+    SelectFolder(kFolder);
     QStringList waitingAfter;
     for (const Command& c : commands) {
         std::optional<bool> offered;

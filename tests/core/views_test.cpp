@@ -1,4 +1,4 @@
-#include "main_window_harness.h"
+#include "support/program_harness.h"
 
 #include "core/search_dialog.h"
 #include "core/shared_state.h"
@@ -28,7 +28,7 @@ QStringList PlatformWithTitle(int platform, const QString& name, int type, int t
     };
 }
 
-using ViewsTest = MainWindowTest;
+using ViewsTest = ProgramUnderTest;
 
 TEST_F(ViewsTest, StartUpShowsVisiblePlatformsByNameWithTheirTypesAndListsTheFirst)
 {

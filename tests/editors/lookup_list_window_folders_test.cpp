@@ -1,16 +1,10 @@
 #include "editors/lookup_list_window.h"
 
-#include "core/program_under_test.h"
+#include "support/program_harness.h"
+#include "core/shared_state.h"
 #include "core/search_dialog.h"
 
 #include <QTimer>
-
-#include <ostream>
-
-static void PrintTo(const QString& s, std::ostream* os)
-{
-    *os << '"' << s.toStdString() << '"';
-}
 
 namespace {
 
@@ -19,12 +13,13 @@ QString selected(const ListControl& list)
     return list.ListIndex() >= 0 ? list.List(list.ListIndex()) : QString();
 }
 
-class LookupListWindowOnAFolder : public program::ProgramTest {
+class LookupListWindowOnAFolder : public ProgramUnderTest {
 protected:
     void SetUp() override
     {
-        ProgramTest::SetUp();
-        start();
+        ProgramUnderTest::SetUp();
+        WriteCatalog(harness::AddCollection);
+        StartProgram();
     }
 };
 
@@ -43,7 +38,7 @@ TEST_F(LookupListWindowOnAFolder, StartsOnTheFolderSelectedInTheMainWindow)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.folder);
-        selectFolder(QString::fromLatin1(c.folder));
+        SelectFolder(QString::fromLatin1(c.folder));
         Forms::Unload<frmFind>();  // the empty search folder opens the search dialog
         frmDatabase& w = Forms::Get<frmDatabase>();
         EXPECT_EQ(selected(w.cmbPlatform), QString::fromLatin1(c.platform));

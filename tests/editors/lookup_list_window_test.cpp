@@ -15,13 +15,6 @@
 #include <QStringList>
 #include <QTest>
 
-#include <ostream>
-
-static void PrintTo(const QString& s, std::ostream* os)
-{
-    *os << '"' << s.toStdString() << '"';
-}
-
 namespace {
 
 // The lookup rows the window is tested on: harness::AddMoreLookups

@@ -1,4 +1,4 @@
-#include "title_editor_fixture.h"
+#include "support/program_harness.h"
 
 #include "core/shared_state.h"
 #include "platform/runtime/dates.h"
@@ -9,12 +9,10 @@
 
 #include <ostream>
 
-static void PrintTo(const QString& s, std::ostream* os)
-{
-    *os << '"' << s.toStdString() << '"';
-}
-
 namespace {
+
+// The title editor over the program started on the sample collection.
+using TitleEditorTest = ProgramUnderTest;
 
 const QString kToday = ShortDateText(Today());
 
@@ -36,15 +34,15 @@ const QStringList kMore = {
 void ChooseAll(frmEdit& e, const QString& platform, const QString& vendor, const QString& type,
                const QString& specific)
 {
-    TitleEditorTest::Choose(e.Combo1(0), platform);
-    TitleEditorTest::Choose(e.Combo1(1), vendor);
-    TitleEditorTest::Choose(e.Combo1(2), type);
-    TitleEditorTest::Choose(e.Combo1(3), specific);
+    ProgramUnderTest::Choose(e.Combo1(0), platform);
+    ProgramUnderTest::Choose(e.Combo1(1), vendor);
+    ProgramUnderTest::Choose(e.Combo1(2), type);
+    ProgramUnderTest::Choose(e.Combo1(3), specific);
 }
 
 int32_t NewestTitle()
 {
-    return TitleEditorTest::Scalar("select max(idcd) from title").toInt();
+    return ProgramUnderTest::Scalar("select max(idcd) from title").toInt();
 }
 
 // ---- The checks ----
@@ -61,7 +59,7 @@ class EditorRefusal : public TitleEditorTest, public ::testing::WithParamInterfa
 TEST_P(EditorRefusal, ShowsOneMessagePerMissingChoiceAndSavesNothing)
 {
     const Refusal& r = GetParam();
-    Start();
+    StartForEditor();
     Main().TV1.SetSelectedItem(&Main().TV1.Nodes()("root"));
     frmEdit& e = OpenToAdd();
     Type(e.txtTitle, QString::fromLatin1(r.title));
@@ -99,7 +97,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(TitleEditorTest, MissingTypeAndKindGiveTwoMessagesInOrder)
 {
-    Start();
+    StartForEditor();
     frmEdit& e = OpenToAdd();
     Type(e.txtTitle, "Jazz");
     Choose(e.Combo1(0), "Audio");
@@ -131,8 +129,9 @@ TEST_P(EditorTrackText, AddingAnAudioTitleWritesRowAndTracks)
     const TrackText& t = GetParam();
     catalog::SchemaOptions options;
     options.trackNameSize = 30;
-    Start({}, options);
+    StartForEditor({}, options);
     SelectFolder("key1");
+    Settle();
     const int rowsBefore = Main().ListView1.ListItems().Count();
     frmEdit& e = OpenToAdd();
     Type(e.txtTitle, "  News of the World  ");
@@ -187,7 +186,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(TitleEditorTest, TrackTextOfMoreThan255LinesIsRefusedBeforeWriting)
 {
-    Start();
+    StartForEditor();
     frmEdit& e = OpenToEdit(1);
     QStringList lines;
     for (int i = 0; i < 256; ++i)
@@ -215,8 +214,9 @@ TEST_F(TitleEditorTest, TrackTextOfMoreThan255LinesIsRefusedBeforeWriting)
 
 TEST_F(TitleEditorTest, TitleOfAnotherPlatformGetsTheCommonIcon)
 {
-    Start(kMore);
+    StartForEditor(kMore);
     SelectFolder("key1");
+    Settle();
     frmEdit& e = OpenToAdd();
     Type(e.txtTitle, "Casablanca");
     ChooseAll(e, "Laser Discs", "Studio", "Films", "Drama");
@@ -235,7 +235,7 @@ TEST_F(TitleEditorTest, TitleOfAnotherPlatformGetsTheCommonIcon)
 
 TEST_F(TitleEditorTest, EditKeepsCreatedTracksAndSetsModified)
 {
-    Start(kMore);
+    StartForEditor(kMore);
     frmEdit& e = OpenToEdit(1);
     e.txtTitle.SetText(QString());
     Type(e.txtTitle, "A Night at the Opera (remaster)");
@@ -258,7 +258,7 @@ TEST_F(TitleEditorTest, EditKeepsCreatedTracksAndSetsModified)
 
 TEST_F(TitleEditorTest, EditWithoutCreatedStoresToday)
 {
-    Start();
+    StartForEditor();
     frmEdit& e = OpenToEdit(2);
     Click(e.cmdOK);
     Settle();
@@ -267,7 +267,7 @@ TEST_F(TitleEditorTest, EditWithoutCreatedStoresToday)
 
 TEST_F(TitleEditorTest, ClearedListingIsStoredAsAZeroLengthText)
 {
-    Start(kMore);
+    StartForEditor(kMore);
     frmEdit& e = OpenToEdit(3);
     EXPECT_EQ(e.cmdTracks.Caption(), "Enter listing here...");
     WithTrackEditor([&](frmTracksListing& tl) {
@@ -314,7 +314,7 @@ TEST_P(EditorModeSwitch, WritesOnlyTheCurrentModesOwnText)
     QStringList statements = kMore;
     statements << "UPDATE title SET listing = 'notes.txt' WHERE idcd = 1"
                << "INSERT INTO Tracks VALUES (3, 0, 'Intro')";
-    Start(statements);
+    StartForEditor(statements);
     frmEdit& e = OpenToEdit(m.id);
     const bool wasListing = e.cmdTracks.Caption() == e.ListingCaption;
     WithTrackEditor([&](frmTracksListing& tl) {
@@ -364,8 +364,9 @@ class EditorListRow : public TitleEditorTest, public ::testing::WithParamInterfa
 TEST_P(EditorListRow, ChangedPlatformLeavesOnlyItsPlatformFolder)
 {
     const Move& m = GetParam();
-    Start(kMore);
+    StartForEditor(kMore);
     SelectFolder(QString::fromLatin1(m.folder));
+    Settle();
     ListView& list = Main().ListView1;
     ListItem* row = list.ListItems().Find("id1");
     ASSERT_NE(row, nullptr);
@@ -393,7 +394,7 @@ INSTANTIATE_TEST_SUITE_P(Folders, EditorListRow,
 
 TEST_F(TitleEditorTest, TitleGoneMeanwhileIsReportedAndTheEditorStays)
 {
-    Start();
+    StartForEditor();
     frmEdit& e = OpenToEdit(2);
     gDatabase->Execute("DELETE FROM title WHERE idcd = 2");
     DialogScript script;
@@ -410,7 +411,7 @@ TEST_F(TitleEditorTest, TitleGoneMeanwhileIsReportedAndTheEditorStays)
 
 TEST_F(TitleEditorTest, FailureWhileWritingTracksLeavesTheTitleAsItWas)
 {
-    Start();
+    StartForEditor();
     frmEdit& e = OpenToEdit(1);
     WithTrackEditor([&](frmTracksListing& tl) { tl.Text1.SetText("Only one"); Click(tl.cmdOK); });
     Type(e.txtTitle, " (changed)");
@@ -429,8 +430,9 @@ TEST_F(TitleEditorTest, FailureWhileWritingTracksLeavesTheTitleAsItWas)
 
 TEST_F(TitleEditorTest, FailedAddLeavesNoTitleBehind)
 {
-    Start();
+    StartForEditor();
     SelectFolder("key1");
+    Settle();
     const int titles = Count("select * from title");
     const int32_t before = gCurrentTitleId;
     const int rows = Main().ListView1.ListItems().Count();
@@ -451,7 +453,7 @@ TEST_F(TitleEditorTest, FailedAddLeavesNoTitleBehind)
 
 TEST_F(TitleEditorTest, TrackEditorClosedByItsTitleBarLeavesStoredTracks)
 {
-    Start(kMore);
+    StartForEditor(kMore);
     for (int32_t id : {1, 3}) {
         SCOPED_TRACE(id);
         frmEdit& e = OpenToEdit(id);
@@ -471,8 +473,9 @@ TEST_F(TitleEditorTest, TrackEditorClosedByItsTitleBarLeavesStoredTracks)
 
 TEST_F(TitleEditorTest, ListLeftAloneWhenAPickerChangedIt)
 {
-    Start();
+    StartForEditor();
     SelectFolder("key1");
+    Settle();
     frmEdit& e = OpenToAdd();
     Type(e.txtTitle, "Innuendo");
     Choose(e.Combo1(0), "Audio");

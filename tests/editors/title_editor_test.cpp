@@ -1,4 +1,4 @@
-#include "title_editor_fixture.h"
+#include "support/program_harness.h"
 
 #include "core/shared_state.h"
 #include "core/views.h"
@@ -11,14 +11,10 @@
 #include <QTest>
 #include <QTimer>
 
-#include <ostream>
-
-static void PrintTo(const QString& s, std::ostream* os)
-{
-    *os << '"' << s.toStdString() << '"';
-}
-
 namespace {
+
+// The title editor over the program started on the sample collection.
+using TitleEditorTest = ProgramUnderTest;
 
 const QString kToday = ShortDateText(Today());
 
@@ -36,7 +32,7 @@ void SetColumn(int32_t idcd, const char* column, const Variant& value)
 
 TEST_F(TitleEditorTest, AddingShowsDefaultsAndTheWindowsTexts)
 {
-    Start();
+    StartForEditor();
     frmEdit& e = OpenToAdd();
     EXPECT_EQ(e.Caption(), "Add Title");
     EXPECT_EQ(e.cmdOK.Caption(), "&Add");
@@ -73,7 +69,7 @@ TEST_F(TitleEditorTest, AddingShowsDefaultsAndTheWindowsTexts)
 
 TEST_F(TitleEditorTest, TabOrderRunsThroughTheBoxesThenTheListsThenTheButtons)
 {
-    Start();
+    StartForEditor();
     frmEdit& e = OpenToAdd();
     Control* expected[] = {&e.txtTitle, &e.Text2,     &e.Memo,      &e.cmdTracks, &e.Combo1(0),
                            &e.Combo1(1), &e.Combo1(2), &e.Combo1(4), &e.Combo1(3), &e.Combo1(6),
@@ -99,7 +95,7 @@ TEST_P(EditorPreselection, FollowsTheSelectedFolder)
 {
     const Preselection& p = GetParam();
     // Platform 70000 needs more than 16 bits.
-    Start({"INSERT INTO platform (idplatform, nmplatform, visible) VALUES (70000, 'Far', True)"});
+    StartForEditor({"INSERT INTO platform (idplatform, nmplatform, visible) VALUES (70000, 'Far', True)"});
     Node& node = Main().TV1.Nodes()(QString::fromLatin1(p.folder));
     Main().TV1.SetSelectedItem(&node);
     frmEdit& e = OpenToAdd();
@@ -127,7 +123,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(TitleEditorTest, EditingShowsTheStoredTitle)
 {
-    Start({"UPDATE title SET created = #2001-02-03#, modified = #2002-03-04# WHERE idcd = 1"});
+    StartForEditor({"UPDATE title SET created = #2001-02-03#, modified = #2002-03-04# WHERE idcd = 1"});
     frmEdit& e = OpenToEdit(1);
     EXPECT_EQ(e.Caption(), "Edit Title");
     EXPECT_EQ(e.cmdOK.Caption(), "&Update");
@@ -150,7 +146,7 @@ TEST_F(TitleEditorTest, EditingShowsTheStoredTitle)
 TEST_F(TitleEditorTest, EditingShowsStoredValuesTheListsDoNotHold)
 {
     // A hidden platform, no such media type, numbers beyond the lists, empty markers, no dates.
-    Start({"UPDATE platform SET visible = False WHERE idplatform = 4",
+    StartForEditor({"UPDATE platform SET visible = False WHERE idplatform = 4",
            "INSERT INTO title (idcd, nmcd, nrcds, idvendor, idplatform, idtype, idspecific, idmediatype, "
            "iddevicetype, rating) VALUES (7, 'Odd', 0, 2, 4, 2, 2, 99, 1, 40)",
            "INSERT INTO title (idcd, nmcd, nrcds, idvendor, idplatform, idtype, idspecific, idmediatype, "
@@ -219,7 +215,7 @@ TEST_F(TitleEditorTest, EditingShowsStoredValuesTheListsDoNotHold)
 
 TEST_F(TitleEditorTest, PlatformChoiceFillsTheListsAndSetsTheTracksButton)
 {
-    Start();
+    StartForEditor();
     Main().TV1.SetSelectedItem(&Main().TV1.Nodes()("root"));
     frmEdit& e = OpenToAdd();
     EXPECT_FALSE(e.cmdTracks.Enabled());
@@ -253,7 +249,7 @@ TEST_F(TitleEditorTest, PlatformChoiceFillsTheListsAndSetsTheTracksButton)
 
 TEST_F(TitleEditorTest, AddingAPlatformSelectsItAtOnce)
 {
-    Start();
+    StartForEditor();
     frmEdit& e = OpenToAdd();
     DialogScript script;
     script.answerText("Laser Discs");
@@ -272,12 +268,13 @@ TEST_F(TitleEditorTest, AddingAPlatformSelectsItAtOnce)
 
 TEST_F(TitleEditorTest, IdsBeyondSixteenBitsAreListedAndPreselected)
 {
-    Start({"INSERT INTO platform (idplatform, nmplatform, visible) VALUES (40000, 'Reels', True)",
+    StartForEditor({"INSERT INTO platform (idplatform, nmplatform, visible) VALUES (40000, 'Reels', True)",
            "INSERT INTO type (idtype, nmtype, idplatform) VALUES (70000, 'Spools', 40000)",
            "INSERT INTO mediatype (idmediatype, nmmediatype, iddevicetype) VALUES (50000, 'Tape', 1)"});
 
     // Adding under a folder of such a platform or type preselects it.
     SelectFolder("key40000key70000");
+    Settle();
     frmEdit& e = OpenToAdd();
     EXPECT_EQ(e.Combo1(0).Text(), "Reels");
     EXPECT_EQ(e.Combo1(2).Text(), "Spools");
@@ -309,7 +306,7 @@ TEST_F(TitleEditorTest, IdsBeyondSixteenBitsAreListedAndPreselected)
 
 TEST_F(TitleEditorTest, RenameAndDeleteActOnTheChosenEntry)
 {
-    Start({"INSERT INTO platform (idplatform, nmplatform, visible) VALUES (6, 'Tapes', True)",
+    StartForEditor({"INSERT INTO platform (idplatform, nmplatform, visible) VALUES (6, 'Tapes', True)",
            "INSERT INTO vendor (idvendor, nmvendor, idplatform) VALUES (6, 'Tape Co', 6)"});
     frmEdit& e = OpenToAdd();
     Choose(e.Combo1(0), "Audio");
@@ -340,7 +337,7 @@ TEST_F(TitleEditorTest, RenameAndDeleteActOnTheChosenEntry)
 
 TEST_F(TitleEditorTest, PickerWithoutItsSelectionDoesNothing)
 {
-    Start({"INSERT INTO platform (idplatform, nmplatform) VALUES (40000, 'Big')",
+    StartForEditor({"INSERT INTO platform (idplatform, nmplatform) VALUES (40000, 'Big')",
            "DELETE FROM platform WHERE idplatform = 40000"});
     Main().TV1.SetSelectedItem(&Main().TV1.Nodes()("root"));
     frmEdit& e = OpenToAdd();
@@ -365,7 +362,7 @@ TEST_F(TitleEditorTest, PickerWithoutItsSelectionDoesNothing)
 
 TEST_F(TitleEditorTest, KeyReleaseActsOnlyAfterAPressInTheBoxes)
 {
-    Start();
+    StartForEditor();
     frmEdit& e = OpenToAdd();
     {
         DialogScript script;
@@ -392,7 +389,7 @@ TEST_F(TitleEditorTest, KeyReleaseActsOnlyAfterAPressInTheBoxes)
 
 TEST_F(TitleEditorTest, EscapeClosesFromTheBoxesButNotFromALists)
 {
-    Start();
+    StartForEditor();
     for (const char* boxName : {"txtTitle", "Text2", "Memo", "Combo1"}) {
         SCOPED_TRACE(boxName);
         frmEdit& e = OpenToAdd();
@@ -411,7 +408,7 @@ TEST_F(TitleEditorTest, EscapeClosesFromTheBoxesButNotFromALists)
 
 TEST_F(TitleEditorTest, EnterInTheMemoIsALineBreak)
 {
-    Start();
+    StartForEditor();
     frmEdit& e = OpenToAdd();
     Type(e.Memo, "one");
     Key(e.Memo, Qt::Key_Return);
@@ -424,8 +421,9 @@ TEST_F(TitleEditorTest, EnterInTheMemoIsALineBreak)
 
 TEST_F(TitleEditorTest, CancelAfterAPickerAddRefreshesTheViewsAndKeepsTheTitle)
 {
-    Start();
+    StartForEditor();
     SelectFolder("root");
+    Settle();
     SelectTitleItem(2);
     gCurrentTitleId = 2;
     const int titles = Count("select * from title");
@@ -452,8 +450,9 @@ TEST_F(TitleEditorTest, CancelAfterAPickerAddRefreshesTheViewsAndKeepsTheTitle)
 
 TEST_F(TitleEditorTest, OpenedFromTheListThroughTheKeys)
 {
-    Start();
+    StartForEditor();
     SelectFolder("key1");
+    Settle();
     ListView& list = Main().ListView1;
     ASSERT_GE(list.ListItems().Count(), 1);
     list.SetSelectedItem(&list.ListItems()(1));

@@ -1,15 +1,8 @@
-#include "title_editor_fixture.h"
+#include "support/program_harness.h"
 
 #include "core/shared_state.h"
 
 #include <QTest>
-
-#include <ostream>
-
-static void PrintTo(const QString& s, std::ostream* os)
-{
-    *os << '"' << s.toStdString() << '"';
-}
 
 namespace {
 
@@ -27,12 +20,12 @@ const QStringList kMore = {
     "rating) VALUES (5, 'Jazz', 1, 1, 1, 1, 1, 1, 1, 60)",
 };
 
-class TrackEditorTest : public TitleEditorTest {
+class TrackEditorTest : public ProgramUnderTest {
 protected:
     void SetUp() override
     {
-        TitleEditorTest::SetUp();
-        Start(kMore);
+        ProgramUnderTest::SetUp();
+        StartForEditor(kMore);
         dao::RecordsetPtr rs = gDatabase->OpenRecordset("select * from title where idcd = 4");
         rs->Edit();
         rs->Fields("listing") = Variant(NoValueMarker);

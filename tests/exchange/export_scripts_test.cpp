@@ -18,7 +18,7 @@ protected:
     {
         prepareCatalog = [this](dao::Database& db) { scriptdiscs::AddDiscs(db, discs); };
         ExportTest::SetUp();
-        selectFolder("root");
+        SelectFolder("root");
         window().Option1(2).SetValue(true);
         window().Check2(3).SetValue(vbUnchecked);
         for (int i = 0; i < 10; ++i)

@@ -1,19 +1,21 @@
 #pragma once
 
-#include "support/file_dialog_answer.h"
-
 // The export window over the started program: the file dialogs answered from
 // a timer, the shell's launcher replaced so no page is ever opened, and the
 // catalogue's sample collection plus the titles the writers' edge cases need.
 
 #include "exchange/export_window.h"
 
-#include "core/program_under_test.h"
+#include "core/shared_state.h"
+#include "support/program_harness.h"
 #include "platform/forms/app.h"
 #include "platform/runtime/codepage.h"
 #include "platform/sys/files.h"
 #include "platform/sys/paths.h"
 #include "platform/sys/registry.h"
+
+#include "support/catalog_fixture.h"
+#include "support/file_dialog_answer.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -23,20 +25,19 @@
 
 #include <functional>
 #include <memory>
-#include <ostream>
-
-inline void PrintTo(const QString& s, std::ostream* os)
-{
-    *os << '"' << s.toStdString() << '"';
-}
 
 namespace exporttest {
 
-class ExportTest : public program::ProgramTest {
+class ExportTest : public ProgramUnderTest {
 protected:
     void SetUp() override
     {
-        ProgramTest::SetUp();
+        ProgramUnderTest::SetUp();
+        WriteCatalog([this](dao::Database& db) {
+            harness::AddCollection(db);
+            if (prepareCatalog)
+                prepareCatalog(db);
+        });
         guard = std::make_unique<QObject>();
         // never wait on a file dialog a test failed to answer
         auto* watchdog = new QTimer(guard.get());
@@ -51,13 +52,13 @@ protected:
             launched << program + QLatin1Char(' ') + args.join(QLatin1Char(' '));
             return true;
         });
-        start();
+        StartProgram();
     }
     void TearDown() override
     {
         SetProgramLauncher(previousLauncher);
         guard.reset();
-        ProgramTest::TearDown();
+        ProgramUnderTest::TearDown();
     }
 
     frmExport& window() { return Forms::Get<frmExport>(); }
@@ -112,6 +113,8 @@ protected:
         return text.split(QStringLiteral("\r\n"));
     }
 
+    // Called on the open catalogue after the sample collection, before the program starts.
+    std::function<void(dao::Database&)> prepareCatalog;
     std::unique_ptr<QObject> guard;
     ProgramLauncher previousLauncher;
     QStringList launched;

@@ -135,7 +135,7 @@ TEST_F(ExportWindowTest, RefusesToRunWithoutADestinationOrWithoutFields)
 
 TEST_F(ExportWindowTest, EmptySearchFolderGivesOneMessagePerDestinationAndStaysOpen)
 {
-    selectFolder("search");
+    SelectFolder("search");
     window().Check1(1).SetValue(vbChecked);
     window().Check1(2).SetValue(vbChecked);
     boxes.answer(vbOK).answer(vbOK).answer(vbOK);
@@ -171,7 +171,7 @@ TEST_F(ExportWindowTest, ScopeAndFolderChooseTheTitles)
         {"key2", 1, {"Disk Tools"}},
     };
     for (const Case& c : cases) {
-        selectFolder(c.folder);
+        SelectFolder(c.folder);
         exportToClipboard(c.scope);
         EXPECT_EQ(clipboardTitles(), c.titles) << c.folder << " scope " << c.scope;
         EXPECT_FALSE(Forms::IsLoaded<frmExport>());
@@ -180,7 +180,7 @@ TEST_F(ExportWindowTest, ScopeAndFolderChooseTheTitles)
 
 TEST_F(ExportWindowTest, CurrentPlatformOnTheRootAsksFirst)
 {
-    selectFolder("root");
+    SelectFolder("root");
     boxes.answer(vbNo);
     exportToClipboard(1);
     ASSERT_EQ(boxes.count(), 1);

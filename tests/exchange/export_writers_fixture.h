@@ -65,7 +65,7 @@ protected:
     // One destination over a folder and scope; the summary stays on.
     void run(int destination, const QString& folder, int scope)
     {
-        selectFolder(folder);
+        SelectFolder(folder);
         onlyDestination(destination);
         window().Option1(scope).SetValue(true);
         pressOK();

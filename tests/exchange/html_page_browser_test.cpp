@@ -61,7 +61,7 @@ TEST_F(HtmlPageBrowserTest, TitlesHoldingScriptRenderAsText)
         window().Check3(i).SetValue(vbChecked);
     window().Check2(2).SetValue(vbUnchecked);
     answerSaves({"shown.html"});
-    selectFolder("root");
+    SelectFolder("root");
     onlyDestination(0);
     window().Option1(2).SetValue(true);
     pressOK();
@@ -88,7 +88,7 @@ TEST_F(HtmlPageBrowserTest, NamesInEveryScriptShowAsStored)
         window().Check3(i).SetValue(vbChecked);
     window().Check2(2).SetValue(vbUnchecked);
     answerSaves({"scripts.html"});
-    selectFolder("root");
+    SelectFolder("root");
     onlyDestination(0);
     window().Option1(2).SetValue(true);
     pressOK();

@@ -76,7 +76,7 @@ TEST_F(IniImportTest, DiscSectionsBecomeAudioTitles)
     const int32_t vendor = scalar("select idvendor" + where).toLong();
     EXPECT_EQ(scalar(QString("select nmvendor from vendor where idplatform = 1 and idvendor = %1").arg(vendor)).toString(),
               "Guns N' Roses");
-    EXPECT_EQ(tracksOf(appetite), (QStringList{"0:Track 1", "1:Sweet", "2:Track 3"}));
+    EXPECT_EQ(Tracks(appetite), (QStringList{"0:Track 1", "1:Sweet", "2:Track 3"}));
 
     // an existing artist is found without regard to case
     EXPECT_EQ(scalar("select idvendor from title where TitleID = 255").toLong(), 1);
@@ -95,7 +95,7 @@ TEST_F(IniImportTest, KnownDiscIsSkippedOrOverwritten)
               "Tried to import 1 title(s) from Windows Default CD-player\r\nOf those 1 went wrong because of "
               "duplicates.");
     EXPECT_EQ(scalar("select nmcd from title where idcd = 1").toString(), "A Night at the Opera");
-    EXPECT_EQ(tracksOf(1).size(), 3);
+    EXPECT_EQ(Tracks(1).size(), 3);
 
     boxes.answer(vbOK);
     importIni(false, true);
@@ -107,7 +107,7 @@ TEST_F(IniImportTest, KnownDiscIsSkippedOrOverwritten)
     EXPECT_EQ(scalar("select idtype from title where idcd = 1").toLong(), 3);
     EXPECT_EQ(scalar("select modified from title where idcd = 1").toDate(), Today());
     EXPECT_EQ(scalar("select created from title where idcd = 1").toDate(), QDate(2001, 2, 3));
-    EXPECT_EQ(tracksOf(1), (QStringList{"0:Death", "1:Lazing"}));
+    EXPECT_EQ(Tracks(1), (QStringList{"0:Death", "1:Lazing"}));
 }
 
 TEST_F(IniImportTest, DiscWhoseTracksFailLeavesNoHalfTitle)
@@ -176,7 +176,7 @@ TEST_F(IniImportTest, TrackCountIsAWholeNumberAndTheRowsWritten)
         }
         EXPECT_EQ(scalar("select NumTracks" + where).toLong(), c.tracks);
         EXPECT_EQ(scalar("select idvendor" + where).toLong(), 40000);
-        const QStringList tracks = tracksOf(scalar("select idcd" + where).toLong());
+        const QStringList tracks = Tracks(scalar("select idcd" + where).toLong());
         EXPECT_EQ(tracks.size(), c.tracks);
         if (!tracks.isEmpty()) {
             EXPECT_EQ(tracks.first(), "0:First");
@@ -187,7 +187,7 @@ TEST_F(IniImportTest, TrackCountIsAWholeNumberAndTheRowsWritten)
 TEST_F(IniImportTest, FailedOverwriteLeavesTheTitleAsItWas)
 {
     gDatabase->Execute("UPDATE title SET TitleID = 26 WHERE idcd = 1");
-    const QStringList before = tracksOf(1);
+    const QStringList before = Tracks(1);
     ASSERT_EQ(before.size(), 3);
     writeIni({"[1A]", "artist=Queen", "title=Opera Remastered", "numtracks=2", "0=Death", "1=Lazing"});
     // the old tracks cannot be dropped
@@ -199,7 +199,7 @@ TEST_F(IniImportTest, FailedOverwriteLeavesTheTitleAsItWas)
               "Tried to import 1 title(s) from Windows Default CD-player\r\nOf those 1 went wrong because of "
               "duplicates.");
     EXPECT_EQ(scalar("select nmcd from title where idcd = 1").toString(), "A Night at the Opera");
-    EXPECT_EQ(tracksOf(1), before);
+    EXPECT_EQ(Tracks(1), before);
 }
 
 // A value longer than its column is cut to it and the disc kept; the
@@ -225,7 +225,7 @@ TEST_F(IniImportTest, LongValuesAreCutToTheirColumnAndTheDiscKept)
     EXPECT_EQ(scalar(QString("select nmcd from title where idcd = %1").arg(first)).toString(), fullTitle);
     const QString where = QString(" from vendor where idvendor = (select idvendor from title where idcd = %1)").arg(first);
     EXPECT_EQ(scalar("select nmvendor" + where).toString(), QString(artist - 1, 'a') + QChar(0xe9));
-    EXPECT_EQ(tracksOf(first), (QStringList{"0:" + QString(track, 'x'), "1:" + QString(track, 'y')}));
+    EXPECT_EQ(Tracks(first), (QStringList{"0:" + QString(track, 'x'), "1:" + QString(track, 'y')}));
     // the second disc finds the artist under the name as it was stored
     EXPECT_EQ(scalar("select idvendor from title where TitleID = 82"),
               scalar("select idvendor from title where TitleID = 81"));

@@ -69,7 +69,7 @@ TEST_F(DeluxeImportTest, DiscsWithTracksBecomeTitlesOfTheirArtist)
               "Sin's O'Connor");
     EXPECT_EQ(scalar(QString("select idtype from title where idcd = %1").arg(lion)).toLong(), 1);
     EXPECT_EQ(scalar(QString("select NumTracks from title where idcd = %1").arg(lion)).toLong(), 2);   // rows written
-    EXPECT_EQ(tracksOf(lion), (QStringList{"5:First", "6:Second"}));   // the player's own numbers
+    EXPECT_EQ(Tracks(lion), (QStringList{"5:First", "6:Second"}));   // the player's own numbers
     EXPECT_EQ(count("title where TitleID = 102"), 0);
     // an absent artist is the artist of the empty name, which lists the disc like any other
     const Variant nameless = scalar("select idvendor from title where TitleID = 103");
@@ -95,7 +95,7 @@ TEST_F(DeluxeImportTest, KnownDiscIsSkippedOrOverwritten)
               "it allready existed in Corvale's Database.");
     EXPECT_EQ(boxes.boxes()[0].title, "Importing from Windows Deluxe CD-player (Plus! and 2000)");
     EXPECT_EQ(boxes.last().prompt, kSummaryHead.arg(2).arg(1));
-    EXPECT_EQ(tracksOf(1).size(), 3);
+    EXPECT_EQ(Tracks(1).size(), 3);
     EXPECT_EQ(count("Tracks"), tracks + 1);   // only the fresh disc's track
     EXPECT_EQ(scalar("select nmcd from title where idcd = 1").toString(), "A Night at the Opera");
 
@@ -104,7 +104,7 @@ TEST_F(DeluxeImportTest, KnownDiscIsSkippedOrOverwritten)
     importDeluxe(false, true);
     EXPECT_EQ(boxes.last().prompt, kSummaryHead.arg(2).arg(0));
     EXPECT_EQ(scalar("select nmcd from title where idcd = 1").toString(), "Opera Again");
-    EXPECT_EQ(tracksOf(1), (QStringList{"0:Death", "1:Lazing"}));
+    EXPECT_EQ(Tracks(1), (QStringList{"0:Death", "1:Lazing"}));
     EXPECT_EQ(count("title where TitleID = 100"), 1);
 }
 
@@ -144,7 +144,7 @@ TEST_F(DeluxeImportTest, LongValuesAreCutAndTitlesTrimmed)
                                        "to fit.");
     const int32_t cut = scalar("select idcd from title where TitleID = 300").toLong();
     EXPECT_EQ(scalar(QString("select nmcd from title where idcd = %1").arg(cut)).toString(), QString(100, 'T'));
-    EXPECT_EQ(tracksOf(cut), (QStringList{"1:Short", "2:" + QString(100, 'N')}));
+    EXPECT_EQ(Tracks(cut), (QStringList{"1:Short", "2:" + QString(100, 'N')}));
     const Variant vendor = scalar(QString("select idvendor from title where idcd = %1").arg(cut));
     EXPECT_EQ(scalar("select nmvendor from vendor where idvendor = " + vendor.toString()).toString(), QString(99, 'A'));
     EXPECT_EQ(scalar("select idvendor from title where TitleID = 301"), vendor);

@@ -1,17 +1,18 @@
 #pragma once
 
-#include "support/file_dialog_answer.h"
-
 // The program started over a small collection, with the import window at
 // hand: a folder for source files, the Windows directory, the registry and
 // helpers that read the catalogue back.
 
 #include "exchange/import_window.h"
 
-#include "core/program_under_test.h"
+#include "core/shared_state.h"
+#include "support/program_harness.h"
 #include "platform/runtime/codepage.h"
 #include "platform/runtime/dates.h"
 #include "platform/sys/paths.h"
+
+#include "support/file_dialog_answer.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -25,18 +26,19 @@
 
 namespace importtest {
 
-class ImportTest : public program::ProgramTest {
+class ImportTest : public ProgramUnderTest {
 protected:
     void SetUp() override
     {
-        ProgramTest::SetUp();
-        start();
+        ProgramUnderTest::SetUp();
+        WriteCatalog(harness::AddCollection);
+        StartProgram();
         guard = std::make_unique<QObject>();
     }
     void TearDown() override
     {
         guard.reset();
-        ProgramTest::TearDown();
+        ProgramUnderTest::TearDown();
     }
 
     // The import window, loaded (not shown).
@@ -94,8 +96,6 @@ protected:
     {
         return scalar(QStringLiteral("select count(*) from ") + from).toLong();
     }
-    // The track names of a title in TrackID order, as "id:name".
-    static QStringList tracksOf(int32_t idcd) { return Tracks(idcd); }
 
     TempFolder sources;
     std::unique_ptr<QObject> guard;

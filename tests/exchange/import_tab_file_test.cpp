@@ -59,7 +59,7 @@ TEST_F(TabImportTest, LineBecomesTitleWithItsLookupsAndTracks)
     EXPECT_EQ(v("price").toDouble(), 0.0);
     EXPECT_EQ(v("created").toDate(), Today());
     EXPECT_EQ(v("modified").toDate(), Today());
-    EXPECT_EQ(tracksOf(v("idcd").toLong()), (QStringList{"0:First", "1:Second"}));   // the extra name dropped
+    EXPECT_EQ(Tracks(v("idcd").toLong()), (QStringList{"0:First", "1:Second"}));   // the extra name dropped
 }
 
 TEST_F(TabImportTest, EmptyColumnsTakeTheirDefaults)
@@ -77,7 +77,7 @@ TEST_F(TabImportTest, EmptyColumnsTakeTheirDefaults)
     EXPECT_EQ(scalar("select memo" + where).toString(), NoValueMarker);
     EXPECT_EQ(scalar("select idvendor" + where).toLong(), 1);   // the existing Queen
     EXPECT_EQ(count("vendor"), 4);   // nothing added
-    EXPECT_TRUE(tracksOf(id.toLong()).isEmpty());
+    EXPECT_TRUE(Tracks(id.toLong()).isEmpty());
 }
 
 TEST_F(TabImportTest, FailingLineLeavesNoTitleAndNoTracks)
@@ -169,7 +169,7 @@ TEST_F(TabImportTest, AddedTitleShowsInTheList)
     const QString path = writeLines("titles.txt", {"Audio\tRock\tClassic Rock\tQueen\tNew Album\tCD-ROM\t\t\t\t\t\t\t\t"});
     boxes.answer(vbOK);
     importFile(path);
-    selectFolder("root");
+    SelectFolder("root");
     ListView& list = Forms::Get<frmMain>().ListView1;
     bool listed = false;
     for (int i = 1; i <= list.ListItems().Count(); ++i)
@@ -264,7 +264,7 @@ TEST_F(TabImportTest, NamesAndTextsWithNulOrQuotesGoInAsGiven)
     EXPECT_EQ(rs->Fields("nmvendor").Value().toString(), vendor);
     EXPECT_EQ(rs->Fields("label").Value().toString(), "l" + nul + "bl");
     EXPECT_EQ(rs->Fields("memo").Value().toString(), "m" + nul + "emo");
-    EXPECT_EQ(tracksOf(rs->Fields("idcd").Value().toLong()), QStringList{"0:Hells" + nul + "Bells"});
+    EXPECT_EQ(Tracks(rs->Fields("idcd").Value().toLong()), QStringList{"0:Hells" + nul + "Bells"});
     rs->MoveNext();
     EXPECT_FALSE(rs->Eof());
     dao::RecordsetPtr vendors =
@@ -325,7 +325,7 @@ TEST_F(TabImportTest, FileMarkedAsUtf8IsReadAsUtf8)
             continue;
         found = true;
         EXPECT_EQ(rs->Fields("nmcd").Value().toString(), QString::fromUtf8("\u5468\u6770\u4f26 / \u5341\u4e00\u6708"));
-        EXPECT_EQ(tracksOf(rs->Fields("idcd").Value().toLong()), QStringList{QString::fromUtf8("0:\u00c9t\u00e9")});
+        EXPECT_EQ(Tracks(rs->Fields("idcd").Value().toLong()), QStringList{QString::fromUtf8("0:\u00c9t\u00e9")});
     }
     EXPECT_TRUE(found);
 }
@@ -350,7 +350,7 @@ TEST_F(TabImportTest, ValuesLongerThanTheirColumnAreCutAndTheLineKept)
     EXPECT_EQ(count("vendor where nmvendor = '" + QString(100, 'V') + "'"), 1);   // added once, found again
     const int32_t idcd = scalar("select idcd from title where nmcd = '" + cutTitle + "'").toLong();
     EXPECT_EQ(scalar(QString("select label from title where idcd = %1").arg(idcd)).toString(), QString(32, 'L'));
-    EXPECT_EQ(tracksOf(idcd), (QStringList{"0:Short", "1:" + QString(100, 'N')}));
+    EXPECT_EQ(Tracks(idcd), (QStringList{"0:Short", "1:" + QString(100, 'N')}));
 }
 
 } // namespace

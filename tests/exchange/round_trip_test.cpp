@@ -141,16 +141,16 @@ protected:
     // The program again, over a new catalogue holding only the sample collection.
     void restartWithFreshCatalogue()
     {
-        ProgramTest::TearDown();
-        ASSERT_TRUE(QFile::remove(catalogPath()));
-        prepareCatalog = {};
-        ProgramTest::SetUp();
-        start();
+        ProgramUnderTest::TearDown();
+        ASSERT_TRUE(QFile::remove(CatalogPath()));
+        ProgramUnderTest::SetUp();
+        WriteCatalog(harness::AddCollection);
+        StartProgram();
     }
 
     void exportAll(int destination)
     {
-        selectFolder("root");
+        SelectFolder("root");
         onlyDestination(destination);
         window().Option1(2).SetValue(true);
         window().Check2(2).SetValue(vbUnchecked);

@@ -186,6 +186,14 @@ std::optional<Variant> ProgramUnderTest::Value(const QString& sql)
     return rs->Fields(0).Value();
 }
 
+QString ProgramUnderTest::Scalar(const QString& sql)
+{
+    const std::optional<Variant> v = Value(sql);
+    if (!v)
+        return QStringLiteral("<none>");
+    return v->isNull() ? QStringLiteral("<null>") : v->toString();
+}
+
 int ProgramUnderTest::Count(const QString& sql)
 {
     dao::RecordsetPtr rs = gDatabase->OpenRecordset(sql, dao::dbOpenSnapshot);
@@ -208,7 +216,9 @@ QStringList ProgramUnderTest::Tracks(int32_t idcd)
 
 frmMain& ProgramUnderTest::StartProgram()
 {
-    return Forms::Get<frmMain>();
+    frmMain& main = Forms::Get<frmMain>();
+    EXPECT_TRUE(Forms::IsLoaded<frmMain>()) << "start-up ended the program";
+    return main;
 }
 
 frmMain& ProgramUnderTest::Start(bool activate)
@@ -223,6 +233,12 @@ frmMain& ProgramUnderTest::Start(bool activate)
     }
     DoEvents();
     return f;
+}
+
+frmMain& ProgramUnderTest::StartForEditor(const QStringList& statements, const catalog::SchemaOptions& options)
+{
+    WriteCatalog(statements, true, options);
+    return Start(false);
 }
 
 frmMain& ProgramUnderTest::Main() const

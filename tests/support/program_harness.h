@@ -19,6 +19,7 @@
 
 #include <functional>
 #include <optional>
+#include <ostream>
 
 class QHeaderView;
 class QTableView;
@@ -72,12 +73,16 @@ protected:
     QString CompactionPath() const;
 
     // ---- Start-up and the main window ----
-    // Runs the whole start-up, whatever its end.
+    // Runs the whole start-up; fails the test when it ended the program (a
+    // test of a start-up that is to end it calls Forms::Get<frmMain>() itself).
     frmMain& StartProgram();
     // Start-up to the first listed folder; fails the test when it aborts.
     // With activate the window then is the active one, as it is for a user
     // (unless start-up opened the search dialog, which is then the active one).
     frmMain& Start(bool activate = true);
+    // A new catalogue with the sample collection and the statements, then
+    // Start(false): an editor a test opens is the active window, not the main one.
+    frmMain& StartForEditor(const QStringList& statements = {}, const catalog::SchemaOptions& options = {});
     frmMain& Main() const;
 
     // Selects a folder of the tree by key, as a click on it does (its titles are listed).
@@ -146,6 +151,8 @@ public:
     // ---- Reading the open catalogue ----
     // One value of the open catalogue; nullopt without a row.
     static std::optional<Variant> Value(const QString& sql);
+    // The same as text: "<none>" without a row, "<null>" for a Null.
+    static QString Scalar(const QString& sql);
     // The rows a query gives.
     static int Count(const QString& sql);
     // The track names of a title in TrackID order, each as "<id>:<name>".
@@ -165,3 +172,9 @@ private:
     QByteArray oldConfig_;
     QByteArray oldData_;
 };
+
+// Readable QString values in test failures.
+inline void PrintTo(const QString& s, std::ostream* os)
+{
+    *os << '"' << s.toStdString() << '"';
+}
