@@ -159,6 +159,7 @@ void frmMain::Form_Load()
 
         AwaitCatalogCheck();
         KeepInsideWorkArea();
+        m_bFitWhenFramed = true;
         Show();
         // The list's keys work at once, without a click first (unless the
         // search dialog opened for an empty tree: the typing goes there).
