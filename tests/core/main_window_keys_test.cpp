@@ -80,10 +80,11 @@ QString ShippedHelpFile()
 // Runs `open`, which may wait for the window it opens (a modal one); once
 // that window is the active one, `script` runs in it. A window still open
 // after the script, or one that never became active, is closed so that
-// nothing waits.
-void WhileActive(const std::function<QWidget*()>& window, const std::function<void()>& open,
+// nothing waits. Gives back whether the script closed the window.
+bool WhileActive(const std::function<QWidget*()>& window, const std::function<void()>& open,
                  const std::function<void()>& script)
 {
+    bool closedByScript = false;
     bool ran = false;
     int tries = 0;
     QTimer poll;
@@ -107,13 +108,16 @@ void WhileActive(const std::function<QWidget*()>& window, const std::function<vo
         poll.stop();
         ran = true;
         script();
-        if (window())
+        // A closed window may be deleted only later; it is hidden at once.
+        closedByScript = !window() || !window()->isVisible();
+        if (!closedByScript)
             closeLeftover();
     });
     poll.start();
     open();
     EXPECT_TRUE(QTest::qWaitFor([&] { return !poll.isActive() && !window(); }, 5000));
     EXPECT_TRUE(ran) << "the window never became the active one";
+    return closedByScript;
 }
 
 template <class F>
@@ -227,9 +231,9 @@ TEST_F(MainWindowKeysTest, EveryWindowThatClosesGivesTheFocusBackToTheList)
         SCOPED_TRACE(c.name);
         FocusList();
         ASSERT_EQ(Focus(), Table());
-        WhileActive(c.window, c.open, [] { TypeKey(Qt::Key_Escape); });
+        EXPECT_TRUE(WhileActive(c.window, c.open, [] { TypeKey(Qt::Key_Escape); })) << "Esc closes the window";
         DoEvents();
-        EXPECT_EQ(c.window(), nullptr) << "Esc closes the window";
+        EXPECT_EQ(c.window(), nullptr);
         EXPECT_EQ(Focus(), Table());
         DialogScript boxes;
         boxes.cancelInput();
