@@ -122,6 +122,8 @@ namespace {
 [[noreturn]] void catalogDidNotOpen(const RtError& e)
 {
     ResumeNext([] { RestoreCatalogRunMark(gDatabasePath, runMarkAtStart); });
+    // The record of this run's mark judges nothing once the old mark is back.
+    ResumeNext([] { RemoveCatalogRunRecord(gDatabasePath); });
     if (e.number() != dao::err::CorruptDatabase)
         throw;
     if (signatureAtStart == QByteArray("Standard Jet DF"))

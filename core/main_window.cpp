@@ -159,6 +159,7 @@ void frmMain::Form_Load()
 
         AwaitCatalogCheck();
         KeepInsideWorkArea();
+        m_bFitWhenFramed = true;
         Show();
         // The list's keys work at once, without a click first (unless the
         // search dialog opened for an empty tree: the typing goes there).
@@ -207,6 +208,10 @@ void frmMain::OpenPhaseFailed(const QString& description)
 {
     if (Forms::IsLoaded<frmSplash>())
         Forms::Get<frmSplash>().Hide();
+    // The search window a first folder opened must not stand beside the
+    // boxes of a catalogue that will not open.
+    if (Forms::IsLoaded<frmFind>())
+        Forms::Unload<frmFind>();
     MsgBox(description, vbOKOnly);
     MsgBox(QStringLiteral("Unable to load Corvale!. The database ") + gDatabasePath
                + QStringLiteral(" might be inappropriate for this version or is corrupted.") + QStringLiteral("\r\n")

@@ -168,6 +168,8 @@ private:
     QString m_sActiveView;
     // True while start-up itself closes the window (second copy, failure).
     bool m_bStartupClosing = false;
+    // Set until the window manager's frame is known after the first showing.
+    bool m_bFitWhenFramed = false;
     // Shares the window between the tree and the list; made on first use.
     std::unique_ptr<cVSplitter> m_Splitter;
 

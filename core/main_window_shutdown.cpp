@@ -83,6 +83,17 @@ LRESULT frmMain::WindowProc(UINT msg, WPARAM wParam, LPARAM lParam)
     const LRESULT result = Form::WindowProc(msg, wParam, lParam);
     if (msg == WM_MOVE && WindowState() == vbNormal)
         KeepTopOnScreen();
+    // The frame a window manager adds comes after the showing: the size
+    // kept inside the work area holds it once it is known.
+    if ((msg == WM_MOVE || msg == WM_SIZE) && m_bFitWhenFramed && WindowState() == vbNormal) {
+        RECT outer{};
+        RECT client{};
+        if (GetWindowRect(hWnd(), &outer) && GetClientRect(hWnd(), &client)
+            && outer.bottom - outer.top > client.bottom - client.top) {
+            m_bFitWhenFramed = false;
+            KeepInsideWorkArea();
+        }
+    }
     return result;
 }
 

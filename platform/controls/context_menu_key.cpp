@@ -15,6 +15,14 @@ bool IsContextMenuKey(const QKeyEvent* event)
     return event->key() == Qt::Key_F10 && event->modifiers() == Qt::ShiftModifier;
 }
 
+bool ReleasesContextMenuKey(const QKeyEvent* event, bool pressed)
+{
+    if (event->isAutoRepeat())
+        return false;
+    // Shift may be let go before F10.
+    return IsContextMenuKey(event) || (pressed && event->key() == Qt::Key_F10);
+}
+
 void RightClickAt(QWidget* viewport, const QPoint& at)
 {
     const QPointer<QWidget> target = viewport;

@@ -80,7 +80,7 @@ protected:
     // The context menu at the current row, or beside the rows when there is none.
     void keyReleaseEvent(QKeyEvent* ev) override
     {
-        if (!IsContextMenuKey(ev) || ev->isAutoRepeat()) {
+        if (!ReleasesContextMenuKey(ev, menuKeyDown_)) {
             QTableView::keyReleaseEvent(ev);
             return;
         }

@@ -143,7 +143,7 @@ protected:
     // The context menu at the selected node, as a right click there.
     void keyReleaseEvent(QKeyEvent* ev) override
     {
-        if (!IsContextMenuKey(ev) || ev->isAutoRepeat()) {
+        if (!ReleasesContextMenuKey(ev, menuKeyDown_)) {
             QTreeWidget::keyReleaseEvent(ev);
             return;
         }

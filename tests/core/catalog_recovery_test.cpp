@@ -7,9 +7,11 @@
 #include "support/catalog_fixture.h"
 
 #include "core/catalog_db.h"
+#include "platform/runtime/events.h"
 #include "platform/sys/files.h"
 #include "support/integrity_check.h"
 
+#include <QApplication>
 #include <QFile>
 #include <QFileInfo>
 
@@ -216,6 +218,57 @@ TEST_F(CatalogRecovery, ADamagedCatalogueIsNamedAndLeftUntouched)
         EXPECT_EQ(fixture::FileBytes(CatalogPath()), damaged);
         EXPECT_FALSE(QFileInfo::exists(CompactionPath()));
         EXPECT_FALSE(QFileInfo::exists(CatalogPath() + QStringLiteral("-wal")));
+    }
+}
+
+// Boxes, and what else of the program is on screen while each is open.
+class BoxesAndWindows : public DialogScript {
+public:
+    QStringList othersOnScreen;
+
+    int msgBox(const DialogRecord& box) override
+    {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->isVisible())
+                othersOnScreen << box.prompt.left(30) + QStringLiteral(" | ") + w->windowTitle();
+        return DialogScript::msgBox(box);
+    }
+};
+
+// Damage anywhere in the catalogue's pages is the damage's box and then the
+// end, and nothing else of the program shows meanwhile: neither a window the
+// start-up opened for what it could read nor another box.
+TEST_F(CatalogRecovery, ADamagedCatalogueShowsItsBoxesAlone)
+{
+    const QByteArray whole = fixture::FileBytes(catalogPath());
+    for (int page = 1; (page + 1) * 4096 <= whole.size(); ++page) {
+        SCOPED_TRACE(page);
+        ResetSharedState();
+        QByteArray damaged = whole;
+        std::mt19937 random(3);
+        for (int at = 4096 * page; at < 4096 * (page + 1); ++at)
+            damaged[at] = char(random());
+        QFile::remove(catalogPath());
+        WriteBytes(catalogPath(), 0, damaged);
+        BoxesAndWindows script;
+        script.answer(vbOK).answer(vbOK);
+
+        Forms::Get<frmMain>();
+
+        const bool ended = !Forms::IsLoaded<frmMain>();
+        if (!ended) {
+            // Damage the start-up never reads is found later, or never.
+            Forms::Get<frmMain>().SetMousePointer(vbArrow);
+            Forms::Unload(Forms::Get<frmMain>());
+            DoEvents();
+            continue;
+        }
+        EXPECT_TRUE(script.othersOnScreen.isEmpty()) << script.othersOnScreen.join(QLatin1Char('\n')).toStdString();
+        EXPECT_LE(script.count(), 2);
+        for (const DialogRecord& box : script.boxes())
+            EXPECT_NE(box.title, QStringLiteral("Error compacting database"));
+        EXPECT_FALSE(QFileInfo::exists(catalogPath() + QStringLiteral("-run")));
+        DoEvents();
     }
 }
 

@@ -50,6 +50,28 @@ void TypeKey(int key, Qt::KeyboardModifiers modifiers = {})
     QTest::keyClick(w, Qt::Key(key), modifiers);
 }
 
+// The keys that open a view's context menu, as a user types them; Shift is
+// often let go before F10.
+void MenuKey()
+{
+    TypeKey(Qt::Key_Menu);
+}
+
+void ShiftF10()
+{
+    TypeKey(Qt::Key_F10, Qt::ShiftModifier);
+}
+
+void ShiftF10ShiftFirst()
+{
+    QWidget* w = Focus();
+    ASSERT_NE(w, nullptr) << "no control has the focus";
+    QTest::keyPress(w, Qt::Key_Shift);
+    QTest::keyPress(w, Qt::Key_F10, Qt::ShiftModifier);
+    QTest::keyRelease(w, Qt::Key_Shift, Qt::ShiftModifier);
+    QTest::keyRelease(w, Qt::Key_F10);
+}
+
 QString ShippedHelpFile()
 {
     return QFileInfo(QStringLiteral(__FILE__)).absolutePath() + QStringLiteral("/../../resources/help/corvale.hlp");
@@ -58,10 +80,11 @@ QString ShippedHelpFile()
 // Runs `open`, which may wait for the window it opens (a modal one); once
 // that window is the active one, `script` runs in it. A window still open
 // after the script, or one that never became active, is closed so that
-// nothing waits.
-void WhileActive(const std::function<QWidget*()>& window, const std::function<void()>& open,
+// nothing waits. Gives back whether the script closed the window.
+bool WhileActive(const std::function<QWidget*()>& window, const std::function<void()>& open,
                  const std::function<void()>& script)
 {
+    bool closedByScript = false;
     bool ran = false;
     int tries = 0;
     QTimer poll;
@@ -85,13 +108,16 @@ void WhileActive(const std::function<QWidget*()>& window, const std::function<vo
         poll.stop();
         ran = true;
         script();
-        if (window())
+        // A closed window may be deleted only later; it is hidden at once.
+        closedByScript = !window() || !window()->isVisible();
+        if (!closedByScript)
             closeLeftover();
     });
     poll.start();
     open();
     EXPECT_TRUE(QTest::qWaitFor([&] { return !poll.isActive() && !window(); }, 5000));
     EXPECT_TRUE(ran) << "the window never became the active one";
+    return closedByScript;
 }
 
 template <class F>
@@ -205,9 +231,9 @@ TEST_F(MainWindowKeysTest, EveryWindowThatClosesGivesTheFocusBackToTheList)
         SCOPED_TRACE(c.name);
         FocusList();
         ASSERT_EQ(Focus(), Table());
-        WhileActive(c.window, c.open, [] { TypeKey(Qt::Key_Escape); });
+        EXPECT_TRUE(WhileActive(c.window, c.open, [] { TypeKey(Qt::Key_Escape); })) << "Esc closes the window";
         DoEvents();
-        EXPECT_EQ(c.window(), nullptr) << "Esc closes the window";
+        EXPECT_EQ(c.window(), nullptr);
         EXPECT_EQ(Focus(), Table());
         DialogScript boxes;
         boxes.cancelInput();
@@ -260,9 +286,9 @@ TEST_F(MainWindowKeysTest, MenuKeyOpensTheListsContextMenuAtTheCurrentRow)
 {
     WriteCatalog(kSecondTitles);
     frmMain& f = Start();
-    const std::pair<int, Qt::KeyboardModifiers> keys[] = {{Qt::Key_Menu, {}}, {Qt::Key_F10, Qt::ShiftModifier}};
-    for (const auto& [key, modifiers] : keys) {
-        SCOPED_TRACE(key);
+    const std::function<void()> keys[] = {MenuKey, ShiftF10, ShiftF10ShiftFirst};
+    for (size_t k = 0; k < std::size(keys); ++k) {
+        SCOPED_TRACE(k);
         FocusList();
         TypeKey(Qt::Key_End);
         ASSERT_NE(f.ListView1.SelectedItem(), nullptr);
@@ -276,7 +302,7 @@ TEST_F(MainWindowKeysTest, MenuKeyOpensTheListsContextMenuAtTheCurrentRow)
         boxes.answer(vbNo);
         bool rowItems = false;
         QPoint menuAt;
-        WithMenu([&, key = key, modifiers = modifiers] { TypeKey(key, modifiers); },
+        WithMenu(keys[k],
                  [&] {
                      rowItems = f.mnuRenameCD.Enabled() && f.mnuDeleteCD.Enabled();
                      menuAt = ActivePopupMenuWidget()->geometry().topLeft();
@@ -289,22 +315,26 @@ TEST_F(MainWindowKeysTest, MenuKeyOpensTheListsContextMenuAtTheCurrentRow)
     }
 }
 
-// In the tree the Menu key opens the folder menu for the selected folder:
-// Hide asks about that platform.
+// In the tree the Menu key and Shift+F10 open the folder menu for the
+// selected folder: Hide asks about that platform.
 TEST_F(MainWindowKeysTest, MenuKeyOpensTheTreesContextMenuAtTheSelectedFolder)
 {
     WriteCatalog();
     frmMain& f = Start();
-    FocusTree();
-    ASSERT_NE(f.TV1.SelectedItem(), nullptr);
-    const QString folder = f.TV1.SelectedItem()->Text();
-    DialogScript boxes;
-    boxes.answer(vbNo);
-    WithMenu([] { TypeKey(Qt::Key_Menu); }, [] { ChooseMenuItem('h'); });
-    ASSERT_EQ(boxes.count(), 1) << "Hide asks first";
-    EXPECT_EQ(boxes.last().title, QStringLiteral("Hide platform"));
-    EXPECT_TRUE(boxes.last().prompt.endsWith(folder)) << boxes.last().prompt.toStdString();
-    EXPECT_EQ(Focus(), Tree());
+    const std::function<void()> keys[] = {MenuKey, ShiftF10, ShiftF10ShiftFirst};
+    for (size_t k = 0; k < std::size(keys); ++k) {
+        SCOPED_TRACE(k);
+        FocusTree();
+        ASSERT_NE(f.TV1.SelectedItem(), nullptr);
+        const QString folder = f.TV1.SelectedItem()->Text();
+        DialogScript boxes;
+        boxes.answer(vbNo);
+        WithMenu(keys[k], [] { ChooseMenuItem('h'); });
+        ASSERT_EQ(boxes.count(), 1) << "Hide asks first";
+        EXPECT_EQ(boxes.last().title, QStringLiteral("Hide platform"));
+        EXPECT_TRUE(boxes.last().prompt.endsWith(folder)) << boxes.last().prompt.toStdString();
+        EXPECT_EQ(Focus(), Tree());
+    }
 }
 
 // The export window's tabs from the keyboard: Ctrl+Tab and Ctrl+Shift+Tab
