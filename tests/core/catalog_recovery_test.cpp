@@ -240,7 +240,7 @@ public:
 // start-up opened for what it could read nor another box.
 TEST_F(CatalogRecovery, ADamagedCatalogueShowsItsBoxesAlone)
 {
-    const QByteArray whole = fixture::FileBytes(catalogPath());
+    const QByteArray whole = fixture::FileBytes(CatalogPath());
     for (int page = 1; (page + 1) * 4096 <= whole.size(); ++page) {
         SCOPED_TRACE(page);
         ResetSharedState();
@@ -248,8 +248,8 @@ TEST_F(CatalogRecovery, ADamagedCatalogueShowsItsBoxesAlone)
         std::mt19937 random(3);
         for (int at = 4096 * page; at < 4096 * (page + 1); ++at)
             damaged[at] = char(random());
-        QFile::remove(catalogPath());
-        WriteBytes(catalogPath(), 0, damaged);
+        QFile::remove(CatalogPath());
+        WriteBytes(CatalogPath(), 0, damaged);
         BoxesAndWindows script;
         script.answer(vbOK).answer(vbOK);
 
@@ -267,7 +267,7 @@ TEST_F(CatalogRecovery, ADamagedCatalogueShowsItsBoxesAlone)
         EXPECT_LE(script.count(), 2);
         for (const DialogRecord& box : script.boxes())
             EXPECT_NE(box.title, QStringLiteral("Error compacting database"));
-        EXPECT_FALSE(QFileInfo::exists(catalogPath() + QStringLiteral("-run")));
+        EXPECT_FALSE(QFileInfo::exists(CatalogPath() + QStringLiteral("-run")));
         DoEvents();
     }
 }
