@@ -13,8 +13,9 @@
 #include <QElapsedTimer>
 #include <QHash>
 
-#include <deque>
+#include <memory>
 #include <utility>
+#include <vector>
 
 namespace importing {
 
@@ -86,21 +87,25 @@ public:
     dao::Field& get(const char* name)
     {
         // Every line asks in the same order: the one after the last is the likely one.
-        if (next_ < fields_.size() && fields_[next_].first == name)
-            return fields_[next_++].second;
+        if (next_ < fields_.size() && fields_[next_]->name == name)
+            return fields_[next_++]->field;
         for (size_t i = 0; i < fields_.size(); ++i)
-            if (fields_[i].first == name) {
+            if (fields_[i]->name == name) {
                 next_ = i + 1;
-                return fields_[i].second;
+                return fields_[i]->field;
             }
-        fields_.emplace_back(name, rs_->Fields(QString::fromLatin1(name)));
+        fields_.push_back(std::make_unique<Named>(Named{name, rs_->Fields(QString::fromLatin1(name))}));
         next_ = fields_.size();
-        return fields_.back().second;
+        return fields_.back()->field;
     }
 
 private:
+    struct Named {
+        const char* name;
+        dao::Field field;
+    };
     dao::RecordsetPtr rs_;
-    std::deque<std::pair<const char*, dao::Field>> fields_;   // stays in place as it grows
+    std::vector<std::unique_ptr<Named>> fields_;   // each stays in place as the list grows
     size_t next_ = 0;
 };
 
@@ -305,6 +310,8 @@ TabImportOutcome ImportTabFile(const QString& path, dao::Database& catalogue, co
         }
     };
     bool stopped = false;
+    // Made once: a line that fails sets every part of it before it is reported.
+    ImportFailure failure;
     for (const QString& line : lines) {
         QStringList columns;
         try {
@@ -315,18 +322,17 @@ TabImportOutcome ImportTabFile(const QString& path, dao::Database& catalogue, co
                     sinceCommit.start();
                 }
                 ++outcome.tried;
-                ImportFailure failure;
                 if (!importer->add(columns, failure)) {
                     ++outcome.failed;
                     report(failure);
                 }
             }
         } catch (const std::exception& ex) {
-            ImportFailure failure;
-            failure.error = AsRtError(ex);
-            failure.title = columns.size() > tabline::ColTitle ? columns[tabline::ColTitle] : QString();
-            failure.counted = false;
-            report(failure);
+            ImportFailure unread;
+            unread.error = AsRtError(ex);
+            unread.title = columns.size() > tabline::ColTitle ? columns[tabline::ColTitle] : QString();
+            unread.counted = false;
+            report(unread);
         }
         if (group && sinceCommit.elapsed() >= kCommitMilliseconds && !commitGroup()) {
             stopped = true;

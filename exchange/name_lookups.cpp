@@ -4,12 +4,15 @@
 #include "core/shared_state.h"
 #include "platform/runtime/strings.h"
 
+#include <optional>
+
 namespace importing {
 
 namespace {
 
 struct KindTable {
-    const char* find;   // the name is the last mark
+    const char* find;     // the name is the last mark
+    const char* findId;   // the same rows, their ids alone
     const char* idColumn;
     LookupResult (*maintain)(LookupAction, int32_t, const QString&);
 };
@@ -17,11 +20,17 @@ struct KindTable {
 const KindTable& TableOf(LookupKind kind)
 {
     static const KindTable tables[] = {
-        {"select * from platform where nmplatform = ?", "idplatform", MaintainPlatform},
-        {"select * from type where idplatform = ? and nmtype = ?", "idtype", MaintainType},
-        {"select * from specific where idtype = ? and nmspecific = ?", "idspecific", MaintainSpecific},
-        {"select * from vendor where idplatform = ? and nmvendor = ?", "idvendor", MaintainVendor},
-        {"select * from mediatype where iddevicetype = ? and nmmediatype = ?", "idmediatype", MaintainMediatype},
+        {"select * from platform where nmplatform = ?", "select idplatform from platform where nmplatform = ?",
+         "idplatform", MaintainPlatform},
+        {"select * from type where idplatform = ? and nmtype = ?",
+         "select idtype from type where idplatform = ? and nmtype = ?", "idtype", MaintainType},
+        {"select * from specific where idtype = ? and nmspecific = ?",
+         "select idspecific from specific where idtype = ? and nmspecific = ?", "idspecific", MaintainSpecific},
+        {"select * from vendor where idplatform = ? and nmvendor = ?",
+         "select idvendor from vendor where idplatform = ? and nmvendor = ?", "idvendor", MaintainVendor},
+        {"select * from mediatype where iddevicetype = ? and nmmediatype = ?",
+         "select idmediatype from mediatype where iddevicetype = ? and nmmediatype = ?", "idmediatype",
+         MaintainMediatype},
     };
     return tables[int(kind)];
 }
@@ -35,14 +44,19 @@ int32_t FindOrAdd(dao::Database& catalogue, LookupKind kind, int32_t parent, con
     const QString trimmed = Trim(name);
     const dao::Params params =
         kind == LookupKind::Platform ? dao::Params{Variant(trimmed)} : dao::Params{Variant(parent), Variant(trimmed)};
-    // A set only read needs none of what editing its rows would.
-    dao::RecordsetPtr found = catalogue.OpenRecordset(QString::fromLatin1(t.find), params,
-                                                      rs ? dao::dbOpenDynaset : dao::dbOpenSnapshot);
-    if (rs)
-        *rs = found;
-    if (!(found->Eof() && found->Bof())) {
-        found->MoveLast();
-        return found->Fields(QString::fromLatin1(t.idColumn)).Value().toLong();
+    if (rs) {
+        *rs = catalogue.OpenRecordset(QString::fromLatin1(t.find), params, dao::dbOpenDynaset);
+        if (!((*rs)->Eof() && (*rs)->Bof())) {
+            (*rs)->MoveLast();
+            return (*rs)->Fields(QString::fromLatin1(t.idColumn)).Value().toLong();
+        }
+    } else {
+        // Only the id is wanted: the rows are read as they come, no set is kept.
+        std::optional<int32_t> last;
+        catalogue.ReadRows(QString::fromLatin1(t.findId), params,
+                           [&](const dao::ReadRow& row) { last = row.Value(0).toLong(); });
+        if (last)
+            return *last;
     }
     if (!create)
         return 0;

@@ -379,6 +379,10 @@ void Connection::discard(sqlite3_stmt* stmt)
 
 void Connection::finalizePool()
 {
+    for (sqlite3_stmt*& stmt : kept_) {
+        sqlite3_finalize(stmt);
+        stmt = nullptr;
+    }
     for (auto it = pool_.cbegin(); it != pool_.cend(); ++it) {
         texts_.remove(it.value());
         sqlite3_finalize(it.value());
@@ -401,6 +405,33 @@ int Connection::run(const QString& sql, const QString& source, const std::vector
         FailSqlite(db_, rc, source, sql);
     }
     return sqlite3_changes(db_);
+}
+
+void Connection::runKept(size_t slot, const QString& sql, const QString& source)
+{
+    if (!db_)
+        Fail(err::ObjectInvalid, source);
+    // Its first write waits for the page check, as acquire does for the pool's.
+    if (checker_.running())
+        awaitPageCheck();
+    if (slot >= kept_.size())
+        kept_.resize(slot + 1, nullptr);
+    if (!kept_[slot]) {
+        sqlite3_stmt* stmt = prepared(sql, source);
+        texts_.remove(stmt);   // never goes back to the pool
+        kept_[slot] = stmt;
+    }
+    sqlite3_stmt* stmt = kept_[slot];
+    int rc;
+    while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+    }
+    if (rc != SQLITE_DONE) {
+        kept_[slot] = nullptr;
+        sqlite3_reset(stmt);
+        sqlite3_finalize(stmt);
+        FailSqlite(db_, rc, source, sql);
+    }
+    sqlite3_reset(stmt);
 }
 
 void Connection::schemaChanged()
@@ -438,6 +469,7 @@ std::shared_ptr<const TableInfo> Connection::table(const QString& name)
     stmt.giveBack();
     if (info->name.isEmpty())
         Fail(err::InputTableNotFound, SrcDatabase, name);
+    info->key = info->name.toLower();
     stmt = StatementLease(*this, QStringLiteral("PRAGMA table_info(%1)").arg(QuoteName(info->name)), SrcDatabase);
     int pkColumns = 0, pkAt = -1;
     while (sqlite3_step(stmt) == SQLITE_ROW) {
@@ -469,7 +501,7 @@ std::shared_ptr<const TableInfo> Connection::table(const QString& name)
 
 int64_t Connection::nextCounter(const TableInfo& t)
 {
-    const QString key = t.name.toLower();
+    const QString& key = t.key;
     int64_t highest = issuedCounters_.value(key, 0);
     // The file's one writer knows its keys from the last time it read them.
     const bool known = options_.exclusive && !options_.readOnly;
@@ -530,14 +562,14 @@ void Connection::reserveCounters()
 
 void Connection::counterStored(const TableInfo& t, int64_t value)
 {
-    const auto it = unstoredCounters_.find(t.name.toLower());
+    const auto it = unstoredCounters_.find(t.key);
     if (it != unstoredCounters_.end() && it->second <= value)
         unstoredCounters_.erase(it);
 }
 
 Variant Connection::defaultValue(const TableInfo& t, int column)
 {
-    const QString key = t.name.toLower();
+    const QString& key = t.key;
     auto& cache = defaults_[key];
     if (auto it = cache.find(column); it != cache.end())
         return *it;

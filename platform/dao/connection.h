@@ -69,6 +69,7 @@ struct TableInfo {
         bool notNull = false;
     };
     QString name;             // as the schema spells it
+    QString key;              // the name in lower case, as the connection's tables are kept
     std::vector<Column> columns;
     int counterColumn = -1;   // the automatically numbered key, -1 when none
     int columnIndex(const QString& column) const;
@@ -128,6 +129,9 @@ public:
 
     // Runs a statement to its end; returns the rows it changed.
     int run(const QString& sql, const QString& source, const std::vector<Variant>& params = {});
+    // Runs a statement without values kept prepared in its own slot, out of
+    // the pool: a savepoint opened and released for every line of an import.
+    void runKept(size_t slot, const QString& sql, const QString& source);
     void schemaChanged();
     // Lets every open recordset read to its end and free its statement.
     void finishReaders();
@@ -173,6 +177,7 @@ private:
     int lockFd_ = -1;
     Options options_;
     QMultiHash<QString, sqlite3_stmt*> pool_;                   // idle statements by their text
+    std::vector<sqlite3_stmt*> kept_;                            // by runKept's slot; null until used
     QHash<const sqlite3_stmt*, QString> texts_;                  // the text each statement was made from
     QHash<QString, std::shared_ptr<const TableInfo>> tables_;          // by lower-case name
     QHash<QString, QHash<int, Variant>> defaults_;               // by lower-case table name

@@ -48,6 +48,22 @@ const QString& SavepointStatement(SavepointVerb verb, int level)
     return statements[size_t(level)];
 }
 
+// The statements translated so far hold only while the schema stays as it was.
+void forgetTranslationsIfSchemaChanged(Database::Impl& impl)
+{
+    if (impl.openedSchema != impl.conn->schemaChanges) {
+        impl.opened.clear();
+        impl.read.clear();
+        impl.openedSchema = impl.conn->schemaChanges;
+    }
+}
+
+// Where the connection keeps a savepoint statement of a level prepared.
+size_t KeptSlot(SavepointVerb verb, int level)
+{
+    return size_t(level) * 2 + (verb == Open ? 0 : 1);
+}
+
 // A read-only set whose whole result SQLite would sort before its first row
 // reads the rows unsorted and sorts them in the store instead, which spares
 // SQLite's sorter copying every row twice; nothing when SQLite must sort.
@@ -116,10 +132,7 @@ RecordsetPtr Database::OpenRecordset(const QString& source, const Params& params
     if (!c.isOpen())
         Fail(err::ObjectInvalid, SrcDatabase);
     DBEngine().setErrors({});
-    if (impl_->openedSchema != c.schemaChanges) {
-        impl_->opened.clear();
-        impl_->openedSchema = c.schemaChanges;
-    }
+    forgetTranslationsIfSchemaChanged(*impl_);
     auto opened = impl_->opened.find(source);
     if (opened == impl_->opened.end()) {
         const Statement st = Translate(TableSource(source).value_or(source));
@@ -180,10 +193,21 @@ void Database::ReadRows(const QString& sql, const Params& params, const std::fun
     if (!c.isOpen())
         Fail(err::ObjectInvalid, SrcDatabase);
     DBEngine().setErrors({});
-    const Statement st = Translate(sql);
-    if (st.kind != Statement::Select)
-        Fail(err::InvalidSql, SrcDatabase);
-    const ValueMarks marked = markedIfItPrepares(c, st);
+    forgetTranslationsIfSchemaChanged(*impl_);
+    // A statement read again and again (a look-up per line) is translated once.
+    auto known = impl_->read.find(sql);
+    if (known == impl_->read.end()) {
+        const Statement st = Translate(sql);
+        if (st.kind != Statement::Select)
+            Fail(err::InvalidSql, SrcDatabase);
+        Database::Impl::ReadSource translated{markedIfItPrepares(c, st), nullptr};
+        if (impl_->read.size() >= OpenedSourceLimit)
+            impl_->read.clear();
+        known = impl_->read.insert(sql, std::move(translated));
+    }
+    // Copied: the reader may read other statements meanwhile.
+    const ValueMarks marked = known->marked;
+    std::shared_ptr<const ReadRow::Types> types = known->types;
     const Params values = marked.values(params);
     const StatementLease stmt(c, marked.sql, SrcDatabase);
     if (int(values.size()) != sqlite3_bind_parameter_count(stmt))
@@ -191,11 +215,16 @@ void Database::ReadRows(const QString& sql, const Params& params, const std::fun
     for (size_t i = 0; i < values.size(); ++i)
         BindValue(stmt, int(i) + 1, values[i]);
     const int count = sqlite3_column_count(stmt);
-    ReadRow::Types types;
-    for (int i = 0; i < count; ++i)
-        types.columns.push_back(ParseDeclaredType(sqlite3_column_decltype(stmt, i)));
+    if (!types || int(types->columns.size()) != count) {
+        auto parsed = std::make_shared<ReadRow::Types>();
+        for (int i = 0; i < count; ++i)
+            parsed->columns.push_back(ParseDeclaredType(sqlite3_column_decltype(stmt, i)));
+        types = parsed;
+        if (const auto again = impl_->read.find(sql); again != impl_->read.end())
+            again->types = types;
+    }
     std::vector<StoredCell> cells(static_cast<size_t>(count));
-    const ReadRow row(cells.data(), count, types);
+    const ReadRow row(cells.data(), count, *types);
     int rc = SQLITE_ROW;
     while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
         for (int i = 0; i < count; ++i) {
@@ -261,7 +290,7 @@ void Database::BeginTrans()
     if (c.transactionDepth == 0)
         c.run(QStringLiteral("BEGIN"), SrcDatabase);
     else
-        c.run(SavepointStatement(Open, c.transactionDepth), SrcDatabase);
+        c.runKept(KeptSlot(Open, c.transactionDepth), SavepointStatement(Open, c.transactionDepth), SrcDatabase);
     ++c.transactionDepth;
 }
 
@@ -277,7 +306,7 @@ void Database::CommitTrans()
         if (level == 0)
             c.run(QStringLiteral("COMMIT"), SrcDatabase);
         else
-            c.run(SavepointStatement(Release, level), SrcDatabase);
+            c.runKept(KeptSlot(Release, level), SavepointStatement(Release, level), SrcDatabase);
     } catch (...) {
         ++c.transactionDepth;
         throw;

@@ -39,6 +39,12 @@ struct Database::Impl {
         std::optional<detail::ApartRead> apart;
     };
     QHash<QString, OpenedSource> opened;
+    // The same for the statements read row by row, with their columns' types.
+    struct ReadSource {
+        detail::ValueMarks marked;
+        std::shared_ptr<const ReadRow::Types> types;
+    };
+    QHash<QString, ReadSource> read;
     int openedSchema = 0;
 };
 

@@ -276,6 +276,38 @@ TEST(ReadRows, GiveTheRowsARecordsetGivesAndLetGoOnFailure)
     t.db->Close();
 }
 
+// A statement read again after its table changed reads the table as it is
+// now: its columns and their types, not those of the first reading.
+TEST(ReadRows, AStatementReadAgainFollowsTheChangedTable)
+{
+    TestDb t;
+    const QString sql = QStringLiteral("select * from kind where v = ?");
+    const auto readOnce = [&](const Variant& value) {
+        std::vector<Variant> cells;
+        t.db->ReadRows(sql, Params{value}, [&](const ReadRow& row) {
+            for (int i = 0; i < row.Count(); ++i)
+                cells.push_back(row.Value(i));
+        });
+        return cells;
+    };
+    t.db->Execute(QStringLiteral("CREATE TABLE kind (v INTEGER)"));
+    t.db->Execute(QStringLiteral("INSERT INTO kind (v) VALUES (7)"));
+    ASSERT_EQ(readOnce(Variant(int32_t(7))), std::vector<Variant>{Variant(int32_t(7))});
+
+    t.db->Execute(QStringLiteral("ALTER TABLE kind ADD COLUMN w SMALLINT"));
+    t.db->Execute(QStringLiteral("UPDATE kind SET w = 3"));
+    EXPECT_EQ(readOnce(Variant(int32_t(7))), (std::vector<Variant>{Variant(int32_t(7)), Variant(int16_t(3))}));
+
+    t.db->Execute(QStringLiteral("DROP TABLE kind"));
+    t.db->Execute(QStringLiteral("CREATE TABLE kind (v TEXT(5))"));
+    t.db->Execute(QStringLiteral("INSERT INTO kind (v) VALUES ('7')"));
+    const std::vector<Variant> text = readOnce(Variant(QStringLiteral("7")));
+    ASSERT_EQ(text.size(), 1u);
+    EXPECT_EQ(text[0].type(), Variant::Type::String);
+    EXPECT_EQ(text[0], Variant(QStringLiteral("7")));
+    t.db->Close();
+}
+
 // A field read as text into one buffer gives what its value gives as text,
 // for every kind of cell, and leaves earlier copies of the buffer alone.
 TEST(Fields, TextReadIntoABufferIsTheValueAsText)
