@@ -12,13 +12,7 @@
 // platform and its track names as track rows, numbered from 0.
 namespace importing {
 
-struct CdPlayerIniImportOptions {
-    int32_t type = 0;        // the type and specific kind every title gets
-    int32_t specific = 0;
-    bool overwrite = false;  // a disc the catalogue holds rewrites its title
-    // Each disc that went wrong, as it does.
-    FailureHandler discFailed;
-};
+using CdPlayerIniImportOptions = PlayerImportOptions;
 
 struct CdPlayerIniImportOutcome : ImportOutcome {
     // The file could not be read: nothing was tried.

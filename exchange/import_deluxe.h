@@ -12,13 +12,7 @@
 // track numbers.
 namespace importing {
 
-struct DeluxeImportOptions {
-    int32_t type = 0;       // the type and specific kind every title gets
-    int32_t specific = 0;
-    bool overwrite = false; // a disc the catalogue holds rewrites its title
-    // Each disc that went wrong, as it does.
-    FailureHandler discFailed;
-};
+using DeluxeImportOptions = PlayerImportOptions;
 
 struct DeluxeImportOutcome : ImportOutcome {
     // The player's database or its discs could not be opened: nothing was read.

@@ -29,6 +29,16 @@ struct ImportOutcome {
 // Told of each title as it fails, before the import goes on.
 using FailureHandler = std::function<void(const ImportFailure&)>;
 
+// What the two CD players' imports are given: they add every disc as an
+// audio title of its artist.
+struct PlayerImportOptions {
+    int32_t type = 0;        // the type and specific kind every title gets
+    int32_t specific = 0;
+    bool overwrite = false;  // a disc the catalogue holds rewrites its title
+    // Each disc that went wrong, as it does.
+    FailureHandler discFailed;
+};
+
 // The value cut to a column of size characters (0: no limit) where a
 // character ends; cut counts the values that were longer.
 QString CutToColumn(const QString& value, int size, int32_t& cut);

@@ -377,22 +377,29 @@ void frmImport::FindOrAddMediatype(dao::RecordsetPtr& rs, const QString& sName, 
 
 // The Deluxe and TAB sources.
 
-void frmImport::ImportFromCdPlayerIni()
+// The two players' sources take the window's default type and specific kind;
+// with warnings on, each disc that cannot be added is said in a box titled
+// after its source's check box.
+importing::PlayerImportOptions frmImport::playerOptions(const QString& caption) const
 {
-    importing::CdPlayerIniImportOptions options;
+    importing::PlayerImportOptions options;
     options.type = cmbDefType.ListIndex() >= 0 ? cmbDefType.ItemData(cmbDefType.ListIndex()) : 0;
     options.specific = cmbDefSpecific.ListIndex() >= 0 ? cmbDefSpecific.ItemData(cmbDefSpecific.ListIndex()) : 0;
     options.overwrite = m_bOverwrite;
-    const QString caption = Check1(0).Caption();
     if (m_bWarn)
-        options.discFailed = [&](const importing::ImportFailure& failure) {
+        options.discFailed = [caption](const importing::ImportFailure& failure) {
             MsgBox(QStringLiteral("The cd with title '") + failure.title +
                        QStringLiteral("' cannot be added and will be skipped.\r\rMost likely reason is "
                                       "that it allready existed in Corvale's Database."),
                    vbExclamation, QStringLiteral("Importing from ") + caption);
         };
+    return options;
+}
+
+void frmImport::ImportFromCdPlayerIni()
+{
     const importing::CdPlayerIniImportOutcome outcome =
-        importing::ImportCdPlayerIni(m_sCdPlayerIni, *gDatabase, options);
+        importing::ImportCdPlayerIni(m_sCdPlayerIni, *gDatabase, playerOptions(Check1(0).Caption()));
     m_lIniTried += outcome.tried;
     m_lIniFailed += outcome.failed;
     m_lIniCut += outcome.cut;
@@ -400,19 +407,8 @@ void frmImport::ImportFromCdPlayerIni()
 
 void frmImport::ImportFromDeluxeCdPlayer()
 {
-    importing::DeluxeImportOptions options;
-    options.type = cmbDefType.ListIndex() >= 0 ? cmbDefType.ItemData(cmbDefType.ListIndex()) : 0;
-    options.specific = cmbDefSpecific.ListIndex() >= 0 ? cmbDefSpecific.ItemData(cmbDefSpecific.ListIndex()) : 0;
-    options.overwrite = m_bOverwrite;
-    const QString caption = Check1(1).Caption();
-    if (m_bWarn)
-        options.discFailed = [&](const importing::ImportFailure& failure) {
-            MsgBox(QStringLiteral("The cd with title '") + failure.title +
-                       QStringLiteral("' cannot be added and will be skipped.\r\rMost likely reason is "
-                                      "that it allready existed in Corvale's Database."),
-                   vbExclamation, QStringLiteral("Importing from ") + caption);
-        };
-    const importing::DeluxeImportOutcome outcome = importing::ImportDeluxeDatabase(m_sDeluxeDb, *gDatabase, options);
+    const importing::DeluxeImportOutcome outcome =
+        importing::ImportDeluxeDatabase(m_sDeluxeDb, *gDatabase, playerOptions(Check1(1).Caption()));
     if (!outcome.opened)
         MsgBox(kDeluxeLoadProblem, vbExclamation);
     m_lDeluxeTried += outcome.tried;

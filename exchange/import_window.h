@@ -2,6 +2,7 @@
 
 #include <functional>
 
+#include "exchange/import_outcome.h"
 #include "kit/common_dialog.h"
 #include "platform/controls/tab_strip.h"
 #include "platform/dao/dao.h"
@@ -63,6 +64,7 @@ public:
     // The three sources, each with its own messages: the Deluxe and TAB
     // sources run their format's import (import_deluxe.h, import_tab_file.h)
     // and show its outcome.
+    importing::PlayerImportOptions playerOptions(const QString& caption) const;
     void ImportFromCdPlayerIni();
     void ImportFromDeluxeCdPlayer();
     void ImportFromTabFile();
