@@ -124,10 +124,13 @@ namespace {
     ResumeNext([] { RestoreCatalogRunMark(gDatabasePath, runMarkAtStart); });
     // The record of this run's mark judges nothing once the old mark is back.
     ResumeNext([] { RemoveCatalogRunRecord(gDatabasePath); });
+    // A file the engine cannot read, or finds damaged, is refused as it was
+    // found; one only locked or with another password keeps the signature.
+    const bool refused = e.number() == dao::err::CorruptDatabase || e.number() == dao::err::UnrecognizedFormat;
+    if (refused && signatureAtStart == QByteArray("Standard Jet DF"))
+        ResumeNext([] { SetJetSignature(gDatabasePath, SignatureAtRest); });
     if (e.number() != dao::err::CorruptDatabase)
         throw;
-    if (signatureAtStart == QByteArray("Standard Jet DF"))
-        ResumeNext([] { SetJetSignature(gDatabasePath, SignatureAtRest); });
     raiseOwn(ErrCatalogDamaged, QStringLiteral("The database ") + gDatabasePath
                                     + QStringLiteral(" is damaged. Corvale has left it as it is; please restore "
                                                      "it from a backup copy."));

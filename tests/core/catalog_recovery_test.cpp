@@ -272,13 +272,26 @@ TEST_F(CatalogRecovery, ADamagedCatalogueShowsItsBoxesAlone)
     }
 }
 
-// A file that is not a whole catalogue is refused as it stands: start-up
-// writes neither a signature nor a run mark into it, nor anything beside it.
+// A file that is not a whole catalogue, or whose database part the open
+// refuses, is refused as it stands: no signature or run mark start-up wrote
+// stays in it, nor anything beside it.
 TEST_F(CatalogRecovery, ARefusedFileStaysByteForByte)
 {
     const QByteArray whole = fixture::FileBytes(CatalogPath());
     QByteArray atRest = whole;
     atRest.replace(4, 15, QByteArray("Standard Jet DF"));
+    // A whole header page and the database's header, the pages after it
+    // garbage: recognised by its start, refused by the open.
+    const QByteArray garbage(3 * 4096, 'x');
+    const QByteArray unreadable = atRest.left(4096 + 100) + garbage;
+    const QByteArray unreadableInUse = whole.left(4096 + 100) + garbage;
+    // Page sizes the open refuses: one no power of two, and one that leaves
+    // too little of each page beside its reserved bytes.
+    QByteArray oddPageSize = atRest;
+    oddPageSize.replace(4096 + 16, 2, QByteArray("\x03\xe8", 2));
+    QByteArray tooLittleOfAPage = atRest;
+    tooLittleOfAPage.replace(4096 + 16, 2, QByteArray("\x02\x00", 2));
+    tooLittleOfAPage[4096 + 20] = char(64);
     const struct {
         const char* what;
         QByteArray bytes;
@@ -288,12 +301,17 @@ TEST_F(CatalogRecovery, ARefusedFileStaysByteForByte)
         {"the header page alone", atRest.left(4096)},
         {"the header page and a part of the next", atRest.left(4096 + 10)},
         {"a header page of another kind", QByteArray(4, '\0') + QByteArray("Standard Jet DF") + QByteArray(8192, 'x')},
+        {"a database part SQLite cannot read", unreadable},
+        {"in use, a database part SQLite cannot read", unreadableInUse},
+        {"a page size that is no power of two", oddPageSize},
+        {"a page too small for its reserved bytes", tooLittleOfAPage},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         ResetSharedState();
         QFile::remove(CatalogPath());
-        QFile::remove(CatalogPath() + QStringLiteral("-run"));
+        for (const char* beside : {"-run", "-wal", "-shm", "-journal"})
+            QFile::remove(CatalogPath() + QLatin1String(beside));
         WriteBytes(CatalogPath(), 0, c.bytes);
         DialogScript script;
         script.answer(vbOK).answer(vbOK);
@@ -303,8 +321,8 @@ TEST_F(CatalogRecovery, ARefusedFileStaysByteForByte)
         EXPECT_TRUE(gAbortStartup);
         EXPECT_EQ(script.count(), 2);
         EXPECT_EQ(fixture::FileBytes(CatalogPath()), c.bytes);
-        EXPECT_FALSE(QFileInfo::exists(CatalogPath() + QStringLiteral("-run")));
-        EXPECT_FALSE(QFileInfo::exists(CatalogPath() + QStringLiteral("-journal")));
+        for (const char* beside : {"-run", "-wal", "-shm", "-journal"})
+            EXPECT_FALSE(QFileInfo::exists(CatalogPath() + QLatin1String(beside))) << beside;
     }
 }
 
