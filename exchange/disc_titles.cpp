@@ -1,6 +1,7 @@
 #include "exchange/disc_titles.h"
 
 #include "core/shared_state.h"
+#include "platform/dao/transaction.h"
 #include "platform/runtime/dates.h"
 
 #include <QDateTime>
@@ -98,6 +99,33 @@ int32_t OverwriteDiscTitle(dao::Database& catalogue, const DiscTitle& disc)
     }
     catalogue.Execute(QStringLiteral("Delete from Tracks where idcd = ?"), dao::Params{Variant(idcd)});
     return idcd;
+}
+
+namespace {
+
+std::optional<RtError> asOneChange(dao::Database& catalogue, const std::function<void()>& change)
+{
+    try {
+        dao::Transaction t(catalogue);
+        change();
+        t.Commit();
+        return std::nullopt;
+    } catch (const RtError& e) {
+        return e;
+    } catch (const std::exception&) {
+        return RtError(0, QString());
+    }
+}
+
+} // namespace
+
+std::optional<RtError> StoreDiscTitle(dao::Database& catalogue, const DiscTitle& disc, bool overwrite,
+                                      const std::function<void(int32_t idcd)>& writeTracks)
+{
+    std::optional<RtError> error = asOneChange(catalogue, [&] { writeTracks(AddDiscTitle(catalogue, disc)); });
+    if (error && overwrite)
+        error = asOneChange(catalogue, [&] { writeTracks(OverwriteDiscTitle(catalogue, disc)); });
+    return error;
 }
 
 } // namespace importing

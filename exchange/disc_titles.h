@@ -6,6 +6,8 @@
 #include <QString>
 
 #include <cstdint>
+#include <functional>
+#include <optional>
 
 // The rows the CD-player imports write into the catalogue for a disc: its
 // artist as a vendor of the audio platform and its title row.
@@ -32,5 +34,12 @@ int32_t AddDiscTitle(dao::Database& catalogue, const DiscTitle& disc);
 // Rewrites the title row that holds the disc's TitleID and drops its track
 // rows, for the caller to write again; returns its idcd (3021 when there is none).
 int32_t OverwriteDiscTitle(dao::Database& catalogue, const DiscTitle& disc);
+
+// The disc's title row and its tracks as one change: added or, when the
+// catalogue refuses that and overwrite is set, written over the title that
+// holds its TitleID. writeTracks writes the track rows of the idcd it is
+// given. Nothing when the disc is stored, else the error of the last try.
+std::optional<RtError> StoreDiscTitle(dao::Database& catalogue, const DiscTitle& disc, bool overwrite,
+                                      const std::function<void(int32_t idcd)>& writeTracks);
 
 } // namespace importing

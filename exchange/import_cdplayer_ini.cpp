@@ -161,7 +161,7 @@ CdPlayerIniImportOutcome ImportCdPlayerIni(const QString& file, dao::Database& c
             return d;
         };
 
-        RtError error(0, QString());
+        std::optional<RtError> error;
         try {
             const QString artist = CutToColumn(ini.Value(section, QStringLiteral("artist")), gMaxLenVendor, cut);
             if (const auto known = vendorIds.constFind(artist); known != vendorIds.cend()) {
@@ -176,31 +176,19 @@ CdPlayerIniImportOutcome ImportCdPlayerIni(const QString& file, dao::Database& c
                 trackNames.push_back(CutToColumn(ini.Value(section, QString::number(t),
                                                            QStringLiteral("Track ") + QString::number(t + 1)),
                                                  gMaxLenTrackName, cut));
-            dao::Transaction change(catalogue);
-            writeTracks(AddDiscTitle(catalogue, discTitle()));
-            change.Commit();
-            stored(title, cut);
-            continue;
         } catch (const RtError& e) {
             error = e;
         } catch (const std::exception&) {
+            error = RtError(0, QString());
         }
-
-        // The disc could not be added: overwrite the title that holds its
-        // id, or count it as gone wrong.
-        if (options.overwrite && idVendor && count && discId) {
-            try {
-                dao::Transaction change(catalogue);
-                writeTracks(OverwriteDiscTitle(catalogue, discTitle()));
-                change.Commit();
-                stored(title, cut);
-                continue;
-            } catch (const RtError& e) {
-                error = e;
-            } catch (const std::exception&) {
-            }
+        // A disc the catalogue refuses may overwrite the title that holds its id.
+        if (!error)
+            error = StoreDiscTitle(catalogue, discTitle(), options.overwrite, writeTracks);
+        if (!error) {
+            stored(title, cut);
+            continue;
         }
-        fail({error, title});
+        fail({*error, title});
     }
     commitGroup();
     return outcome;

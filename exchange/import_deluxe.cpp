@@ -2,7 +2,6 @@
 
 #include "core/shared_state.h"
 #include "exchange/disc_titles.h"
-#include "platform/dao/transaction.h"
 #include "platform/runtime/strings.h"
 
 #include <cstdint>
@@ -102,7 +101,7 @@ DeluxeImportOutcome ImportDeluxeDatabase(const QString& playerDatabase, dao::Dat
                     throw;
                 }
             }
-            discCut += tracksCut;
+            discCut = tracksCut;
         };
         // Stored trimmed, as every writer of a title stores it.
         DiscTitle discTitle;
@@ -116,8 +115,7 @@ DeluxeImportOutcome ImportDeluxeDatabase(const QString& playerDatabase, dao::Dat
         discTitle.tracks = trackCount;
 
         const auto written = [&] { outcome.cut += titleCut + discCut + (artistCut ? 1 : 0); };
-        bool vendorKnown = false;
-        RtError error(0, QString());
+        std::optional<RtError> error;
         try {
             if (!haveArtist || disc.artist != previousArtist) {
                 int32_t cut = 0;
@@ -126,34 +124,21 @@ DeluxeImportOutcome ImportDeluxeDatabase(const QString& playerDatabase, dao::Dat
                 previousArtist = disc.artist;
                 haveArtist = true;
             }
-            vendorKnown = true;
             discTitle.vendor = idVendor;
-            dao::Transaction change(catalogue);
-            appendTracks(AddDiscTitle(catalogue, discTitle));
-            change.Commit();
-            written();
-            continue;
         } catch (const RtError& e) {
             error = e;
         } catch (const std::exception&) {
+            error = RtError(0, QString());
         }
-        discCut = 0;
-
-        // Overwrite the title that holds this disc id, once.
-        if (options.overwrite && vendorKnown) {
-            try {
-                dao::Transaction change(catalogue);
-                appendTracks(OverwriteDiscTitle(catalogue, discTitle));
-                change.Commit();
-                written();
-                continue;
-            } catch (const RtError& e) {
-                error = e;
-            } catch (const std::exception&) {
-            }
+        // A disc the catalogue refuses may overwrite the title that holds its id, once.
+        if (!error)
+            error = StoreDiscTitle(catalogue, discTitle, options.overwrite, appendTracks);
+        if (!error) {
+            written();
+            continue;
         }
         ImportFailure failure;
-        failure.error = error;
+        failure.error = *error;
         failure.title = disc.title.toString();
         ++outcome.failed;
         outcome.failures.push_back(failure);
