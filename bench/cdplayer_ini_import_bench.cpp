@@ -7,12 +7,11 @@
 #include "bench_ratios.h"
 #include "bench_window.h"
 #include "catalog_generator.h"
+#include "raw_sqlite.h"
 
 #include "core/catalog_db.h"
 #include "core/shared_state.h"
 #include "exchange/import_window.h"
-#include "platform/dao/shifted_vfs.h"
-#include "platform/dao/text_rules.h"
 #include "platform/runtime/codepage.h"
 #include "platform/sys/files.h"
 #include "platform/sys/paths.h"
@@ -33,14 +32,6 @@ constexpr int kDiscs = 2325;
 QString Catalog()
 {
     return bench::CachedCatalog(QStringLiteral("collection"), bench::CatalogShape{});
-}
-
-sqlite3* OpenRaw(const QString& path)
-{
-    sqlite3* db = nullptr;
-    sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READWRITE, dao::detail::ShiftedVfsName());
-    dao::detail::RegisterTextRules(db);
-    return db;
 }
 
 // The file as the player leaves it after years of use: a [CDDB] section,
@@ -138,23 +129,16 @@ void BM_CdPlayerIniImport_Baseline(benchmark::State& state)
             }
         }
 
-        sqlite3* db = OpenRaw(copy);
+        sqlite3* db = bench::raw::OpenWritable(copy);
         sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
-        const auto prepare = [&](const char* sql) {
-            sqlite3_stmt* stmt = nullptr;
-            sqlite3_prepare_v3(db, sql, -1, SQLITE_PREPARE_PERSISTENT, &stmt, nullptr);
-            return stmt;
-        };
+        const auto prepare = [&](const char* sql) { return bench::raw::Prepare(db, sql); };
         sqlite3_stmt* findVendor = prepare("SELECT idvendor FROM vendor WHERE idplatform = 1 AND nmvendor = ?1");
         sqlite3_stmt* addVendor = prepare("INSERT INTO vendor (idplatform, nmvendor) VALUES (1, ?1)");
         sqlite3_stmt* title = prepare(
             "INSERT INTO title (nmcd, nrcds, idvendor, idplatform, idtype, idspecific, idmediatype, TitleID, "
             "NumTracks, created, modified) VALUES (?1, 1, ?2, 1, 1, 1, 1, ?3, ?4, ?5, ?5)");
         sqlite3_stmt* track = prepare("INSERT INTO Tracks (idcd, TrackID, TrackName) VALUES (?1, ?2, ?3)");
-        const auto bindText = [](sqlite3_stmt* stmt, int index, const QString& text) {
-            const QByteArray utf8 = text.toUtf8();
-            sqlite3_bind_text(stmt, index, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT);
-        };
+        const auto& bindText = bench::raw::BindText;
 
         const double today = 46000;
         for (const Section& s : sections) {

@@ -8,13 +8,12 @@
 #include "bench_window.h"
 #include "tests/support/file_dialog_answer.h"
 #include "catalog_generator.h"
+#include "raw_sqlite.h"
 
 #include "core/catalog_db.h"
 #include "core/shared_state.h"
 #include "exchange/import_window.h"
 #include "exchange/tab_line.h"
-#include "platform/dao/shifted_vfs.h"
-#include "platform/dao/text_rules.h"
 #include "platform/runtime/app_info.h"
 #include "platform/runtime/codepage.h"
 #include "platform/sys/files.h"
@@ -57,14 +56,6 @@ QStringList Column(sqlite3* db, const char* sql)
     return out;
 }
 
-sqlite3* OpenRaw(const QString& path)
-{
-    sqlite3* db = nullptr;
-    sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READWRITE, dao::detail::ShiftedVfsName());
-    dao::detail::RegisterTextRules(db);
-    return db;
-}
-
 // A file as an export of another collection writes it: titles of the five
 // platforms under their own types, kinds and media type, most of them by
 // vendors the catalogue does not know yet (so the vendor list grows as it
@@ -75,7 +66,7 @@ QString TabFile()
     const QString path = dir.filePath(QStringLiteral("import.txt"));
     if (QFile::exists(path))
         return path;
-    sqlite3* db = OpenRaw(Catalog());
+    sqlite3* db = bench::raw::OpenWritable(Catalog());
     struct Kind {
         QString platform, type;
     };
@@ -180,13 +171,9 @@ void BM_TabImport_Baseline(benchmark::State& state)
         ::sync();
         state.ResumeTiming();
 
-        sqlite3* db = OpenRaw(copy);
+        sqlite3* db = bench::raw::OpenWritable(copy);
         sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
-        const auto prepare = [&](const char* sql) {
-            sqlite3_stmt* stmt = nullptr;
-            sqlite3_prepare_v3(db, sql, -1, SQLITE_PREPARE_PERSISTENT, &stmt, nullptr);
-            return stmt;
-        };
+        const auto prepare = [&](const char* sql) { return bench::raw::Prepare(db, sql); };
         struct Lookup {
             sqlite3_stmt* find;
             sqlite3_stmt* add;
@@ -207,10 +194,7 @@ void BM_TabImport_Baseline(benchmark::State& state)
             "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, 1, 1, 0, 0, ?8, ?9, 0, ?10, ?11, ?12, ?13, ?13)");
         sqlite3_stmt* track = prepare("INSERT INTO Tracks (idcd, TrackID, TrackName) VALUES (?1, ?2, ?3)");
 
-        const auto bindText = [](sqlite3_stmt* stmt, int index, const QString& text) {
-            const QByteArray utf8 = text.toUtf8();
-            sqlite3_bind_text(stmt, index, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT);
-        };
+        const auto& bindText = bench::raw::BindText;
         const auto id = [&](const Lookup& l, int64_t parent, const QString& name) {
             sqlite3_bind_int64(l.find, 1, parent);
             bindText(l.find, 2, name.trimmed());
