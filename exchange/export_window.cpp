@@ -192,7 +192,6 @@ void frmExport::Form_Unload(int& cancel)
         Move(-Width(), -Height());
     m_cHookDlg.reset();
     m_titles.reset();
-    m_tracks = ExportTracks();
     if (m_rsExport)
         ResumeNext([&] { m_rsExport->Close(); });
     m_rsExport.reset();
@@ -378,16 +377,6 @@ void frmExport::runDestination(int index, int32_t lTitleCount)
 
 // ---------------------------------------------------------------------------
 // Shared by the writers
-
-Variant frmExport::field(const QString& name)
-{
-    return m_titles->Field(name);
-}
-
-void frmExport::loadTracks(bool onlyCounted)
-{
-    m_tracks = m_titles->LoadTracks(onlyCounted);
-}
 
 ExportFields frmExport::tickedFields()
 {

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "exchange/export_titles.h"
-#include "exchange/export_tracks.h"
 #include "exchange/export_values.h"
 #include "kit/common_dialog.h"
 #include "platform/controls/tab_strip.h"
@@ -75,13 +74,6 @@ private:
     // Adds what a unit had to replace to the one box at the end of the export.
     void noteReplaced(const ExportOutcome& outcome);
 
-    // For the writers that read the set themselves: a column of the current
-    // title; the tracks of the audio titles of the set (all of them, or only
-    // those whose NumTracks is above 0) read into m_tracks, leaving the set
-    // on its first row.
-    Variant field(const QString& name);
-    void loadTracks(bool onlyCounted);
-
     QString m_sFileName;
     QString m_sCdPlayerIni;
     QString m_sDeluxeDb;
@@ -92,7 +84,6 @@ private:
     bool m_bOpenHtml = true;
     dao::RecordsetPtr m_rsExport;
     std::optional<ExportTitles> m_titles;  // over m_rsExport once it is counted
-    ExportTracks m_tracks;
     int32_t m_replacedTitles = 0;
     int32_t m_iDeluxeTried = 0;
     int32_t m_iDeluxeSkipped = 0;
